@@ -14,6 +14,7 @@
 #include "App/Sound/StreamState.h"
 #include "App/Sound/WaveFile.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Files/PathForMessage.h"
 #include "Engine/Core/Runtime/ByteOrder.h"
 
 SoundManager* SoundManager::s_instance = nullptr;
@@ -81,16 +82,22 @@ bool SoundManager::ReadBank(const char* path, const char* givenPath)
     std::memcpy(m_folder, givenPath, end);
     m_folder[end] = 0;
 
+    // Without its bank the game plays no sound: said, naming the file.
     FileHandleRef file = g_fileHooks.Open(path, "rb");
-    if (!file)
+    if (!file) {
+        LogPrintf("Sound bank '%s' is missing or could not be read: the game plays no sound.\n",
+                  PathForMessage(givenPath).CStr());
         return false;
+    }
+    bool known = false;
     uint8_t head[16];
     if (g_fileHooks.Read(file, head, 16) == 16) {
         uint32_t magic = LoadU32LE(head);
         uint32_t count = LoadU32LE(head + 4);
         std::memcpy(&m_bankWord, head + 8, sizeof m_bankWord);
         int32_t groups = LoadI32LE(head + 12);
-        if (magic == kSoundBankMagic && groups >= 0 && groups <= kSoundBankMaxGroups) {
+        known = magic == kSoundBankMagic && groups >= 0 && groups <= kSoundBankMaxGroups;
+        if (known) {
             // The count is checked against the bytes the file has.
             uint64_t needed = uint64_t(count) * 6;
             uint32_t length = SoundFileLength(file);
@@ -106,13 +113,17 @@ bool SoundManager::ReadBank(const char* path, const char* givenPath)
                 }
                 delete[] bytes;
             } else {
-                LogPrintf("Sound bank %s: %u entries do not fit the file\n", path, unsigned(count));
+                LogPrintf("Sound bank %s: %u entries do not fit the file\n", PathForMessage(givenPath).CStr(),
+                          unsigned(count));
             }
             m_groupCount = groups == 0 ? 1 : groups;
             m_groups = new SoundGroup[size_t(m_groupCount)];
         }
     }
     g_fileHooks.Close(file);
+    if (!known)
+        LogPrintf("Sound bank '%s' is damaged (it is not a sound bank): the game plays no sound.\n",
+                  PathForMessage(givenPath).CStr());
     return m_status == 0;
 }
 

@@ -305,6 +305,33 @@ bool DialogSystem::UserClick(DialogControl& c)
     return true;
 }
 
+bool DialogSystem::UserEnter(HWND dialog, const DialogControl* focused)
+{
+    DialogWindow* window = FindDialog(dialog);
+    if (!window)
+        return false;
+    if (focused && focused->dialog == dialog && focused->kind == ControlKind::Button && focused->enabled &&
+        focused->visible)
+        return PostCommand(dialog, focused->id);
+    for (const auto& c : window->controls)
+        if (c->IsDefaultButton())
+            return PostCommand(dialog, c->id);
+    return PostCommand(dialog, IDOK);
+}
+
+bool DialogSystem::UserEscape(HWND dialog)
+{
+    return FindDialog(dialog) && PostCommand(dialog, IDCANCEL);
+}
+
+bool DialogSystem::PostCommand(HWND dialog, int id)
+{
+    if (DialogControl* button = FindControl(dialog, id); button && button->kind == ControlKind::Button)
+        return UserClick(*button);
+    m_backend.Windows().Post(dialog, WM_COMMAND, MAKEWPARAM(WORD(id), BN_CLICKED), 0);
+    return true;
+}
+
 bool DialogSystem::UserMoveTrackbar(DialogControl& c, int position, bool released)
 {
     if (c.kind != ControlKind::Trackbar || !c.enabled || !c.visible)

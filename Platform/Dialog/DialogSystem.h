@@ -46,6 +46,12 @@ public:
     bool UserClick(DialogControl& control);
     // A drag of the thumb; `released` ends it.
     bool UserMoveTrackbar(DialogControl& control, int position, bool released);
+    // The dialog keys, as the dialog manager turns them into commands. Enter
+    // is the focused push button's click, else the default push button's
+    // (IDOK when there is none); Escape is IDCANCEL's. False when the
+    // dialog is not open or that button is disabled or hidden.
+    bool UserEnter(HWND dialog, const DialogControl* focused);
+    bool UserEscape(HWND dialog);
 
     // Dialog units to client pixels for the dialog font ("MS Shell Dlg" 8
     // has base units of 6 x 13 pixels).
@@ -54,6 +60,8 @@ public:
 private:
     LRESULT SendToList(DialogControl& control, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT SendToTrackbar(DialogControl& control, UINT message, WPARAM wParam, LPARAM lParam);
+    // The command of a button id; the button's own click when it has one.
+    bool PostCommand(HWND dialog, int id);
 
     Backend& m_backend;
     bool m_commonControls = false;

@@ -10,6 +10,7 @@
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "Platform/Dialog/DialogSystem.h"
 #include "Platform/Dialog/DialogTypes.h"
 #include "Platform/Sdl/SdlBackend.h"
@@ -69,6 +70,8 @@ void ApplyDialogStyle()
     c[ImGuiCol_SliderGrab] = face;
     c[ImGuiCol_SliderGrabActive] = Colour(190, 186, 178);
     c[ImGuiCol_ScrollbarBg] = Colour(236, 234, 230);
+    // The ring around the control the keys act on.
+    c[ImGuiCol_NavHighlight] = Colour(0, 84, 227);
 }
 
 Uint32 EventWindow(const SDL_Event& e)
@@ -122,6 +125,11 @@ struct SdlDialogView::Surface {
     ImGuiContext* imgui = nullptr;
     bool input = true; // something happened since the last frame
     Uint32 lastFrame = 0;
+    bool enterAsSpace = false;     // an Enter held down went to an open list as Space
+    HWND focused = nullptr;        // the control with the keyboard focus at the last frame
+    HWND focusRequest = nullptr;   // the control to take the focus at the next frame
+    bool ringRequest = false;      // and whether its ring shows (after a key, not at the start)
+    std::vector<HWND> tabOrder;    // the controls Tab stops at, as drawn at the last frame
 };
 
 SdlDialogView::SdlDialogView(SdlBackend& backend)
@@ -133,6 +141,8 @@ SdlDialogView::~SdlDialogView()
 {
     for (auto& surface : m_surfaces)
         Release(*surface);
+    if (m_gamepads)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void SdlDialogView::DialogOpened(DialogWindow& dialog)
@@ -158,6 +168,12 @@ void SdlDialogView::DialogOpened(DialogWindow& dialog)
     io.IniFilename = nullptr; // no files of ImGui's own
     io.LogFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange; // the program sets its cursor
+    // The keys and a controller move the focus between the controls, as a
+    // dialog's Tab and arrows do; Space (a controller's A) presses, opens,
+    // picks and moves the focused control.
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+    if (!m_gamepads)
+        m_gamepads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (SDL_RWops* font = SDL_RWFromFile(kFontFile, "rb")) {
         SDL_RWclose(font);
         io.Fonts->AddFontFromFileTTF(kFontFile, kFontPixels);
@@ -165,6 +181,13 @@ void SdlDialogView::DialogOpened(DialogWindow& dialog)
         io.Fonts->AddFontDefault();
     }
     ApplyDialogStyle();
+    // The focus starts on the first control Tab stops at, as a dialog's
+    // does; its ring shows once a key is used.
+    for (const auto& control : dialog.controls)
+        if (control->visible && control->enabled && (control->style & WS_TABSTOP)) {
+            surface->focusRequest = control->handle;
+            break;
+        }
     ImGui_ImplSDL2_InitForOpenGL(window, surface->gl);
     ImGui_ImplOpenGL3_Init("#version 130");
     if (previous)
@@ -204,13 +227,115 @@ void SdlDialogView::DialogClosing(DialogWindow& dialog)
 void SdlDialogView::ProcessEvent(const SDL_Event& event)
 {
     Uint32 id = EventWindow(event);
+    const bool key = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;
+    if (event.type == SDL_CONTROLLERBUTTONDOWN || (key && id == 0)) {
+        // A controller belongs to no window, and keys pressed as a window
+        // is given the keyboard arrive before SDL has moved its focus: they
+        // go to the dialog that has the keyboard, or to the only one.
+        SDL_Window* focus = SDL_GetKeyboardFocus();
+        id = focus ? SDL_GetWindowID(focus) : 0;
+        if (!id && m_surfaces.size() == 1)
+            id = m_surfaces.front()->windowId;
+    }
     for (auto& surface : m_surfaces) {
         if (id != surface->windowId)
             continue;
         ImGui::SetCurrentContext(surface->imgui);
-        ImGui_ImplSDL2_ProcessEvent(&event);
         surface->input = true;
+        SDL_Event passed = event;
+        if (!TakeDialogKey(*surface, passed))
+            ImGui_ImplSDL2_ProcessEvent(&passed);
     }
+}
+
+bool SdlDialogView::TakeDialogKey(Surface& surface, SDL_Event& event)
+{
+    // An open list or a thumb held by the keys takes Enter and Escape itself
+    // (Escape closes the list), so they do not also end the dialog.
+    const bool busy =
+        ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel) || ImGui::IsAnyItemActive();
+    DialogSystem& dialogs = m_backend.Dialogs();
+    if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+        if (busy)
+            return true;
+        if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+            dialogs.UserEnter(surface.dialog, dialogs.FindControl(surface.focused));
+        else if (event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+            dialogs.UserEscape(surface.dialog);
+        return true;
+    }
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
+        return false;
+    const SDL_Scancode key = event.key.keysym.scancode;
+    const bool enter = key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+    if (event.type == SDL_KEYUP) {
+        // Releases always reach the list, so that no key stays down in it.
+        if (enter && surface.enterAsSpace) {
+            surface.enterAsSpace = false;
+            event.key.keysym.scancode = SDL_SCANCODE_SPACE;
+        }
+        return false;
+    }
+    // A key shows the ring of the focus (hidden until then, as a dialog's
+    // is) and lets Space act on the focused control.
+    if (ImGui::GetCurrentContext()->NavId != 0)
+        ImGui::GetCurrentContext()->NavDisableHighlight = false;
+    if (enter && busy) {
+        // In an open list Enter picks the marked entry, as Space does.
+        surface.enterAsSpace = true;
+        event.key.keysym.scancode = SDL_SCANCODE_SPACE;
+        return false;
+    }
+    if (busy)
+        return false;
+    if (key == SDL_SCANCODE_TAB) {
+        // Tab and Shift+Tab go round the controls in the template's order.
+        const std::vector<HWND>& order = surface.tabOrder;
+        if (!order.empty()) {
+            const bool back = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+            auto at = std::find(order.begin(), order.end(), surface.focused);
+            size_t index = at == order.end() ? (back ? 0 : order.size() - 1) : size_t(at - order.begin());
+            surface.focusRequest = order[(index + (back ? order.size() - 1 : 1)) % order.size()];
+            surface.ringRequest = true;
+        }
+        return true;
+    }
+    DialogControl* focused = dialogs.FindControl(surface.focused);
+    if (focused && focused->kind == ControlKind::Trackbar && focused->enabled) {
+        // A trackbar with the focus moves under the keys as a trackbar does:
+        // a line for an arrow, a fifth of its range for a page, its ends.
+        const int range = focused->rangeMax - focused->rangeMin;
+        const int page = std::max(1, range / 5);
+        int position = focused->position;
+        bool moved = true;
+        if (key == SDL_SCANCODE_LEFT)
+            position -= 1;
+        else if (key == SDL_SCANCODE_RIGHT)
+            position += 1;
+        else if (key == SDL_SCANCODE_PAGEUP)
+            position -= page;
+        else if (key == SDL_SCANCODE_PAGEDOWN)
+            position += page;
+        else if (key == SDL_SCANCODE_HOME)
+            position = focused->rangeMin;
+        else if (key == SDL_SCANCODE_END)
+            position = focused->rangeMax;
+        else
+            moved = false;
+        if (moved) {
+            dialogs.UserMoveTrackbar(*focused, position, true);
+            return true;
+        }
+    }
+    if (!enter && key != SDL_SCANCODE_ESCAPE)
+        return false;
+    if (event.key.repeat == 0) {
+        if (enter)
+            dialogs.UserEnter(surface.dialog, focused);
+        else
+            dialogs.UserEscape(surface.dialog);
+    }
+    return true;
 }
 
 void SdlDialogView::Draw()
@@ -233,7 +358,19 @@ void SdlDialogView::Draw()
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
+        m_focused = nullptr;
+        m_focusRequest = surface->focusRequest;
+        m_ringRequest = surface->ringRequest;
+        m_tabOrder.clear();
         DrawControls(*dialog);
+        surface->focused = m_focused;
+        surface->tabOrder = m_tabOrder;
+        if (surface->focusRequest && !m_focusRequest) {
+            // The focus moved: drawn at once, with its ring.
+            surface->focusRequest = nullptr;
+            surface->ringRequest = false;
+            surface->input = true;
+        }
         ImGui::Render();
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(surface->window, &width, &height);
@@ -253,7 +390,7 @@ void SdlDialogView::DrawControls(DialogWindow& dialog)
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
     ImGui::Begin("##dialog", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNav);
+                     ImGuiWindowFlags_NoBringToFrontOnFocus);
     ImGui::PopStyleVar();
     for (auto& control : dialog.controls)
         if (control->visible)
@@ -284,6 +421,7 @@ void SdlDialogView::DrawControl(DialogControl& c)
             ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f);
         if (ImGui::Button(c.text.c_str(), size))
             dialogs.UserClick(c);
+        TrackFocus(c);
         if (c.IsDefaultButton())
             ImGui::PopStyleVar();
         break;
@@ -294,7 +432,9 @@ void SdlDialogView::DrawControl(DialogControl& c)
         ImGui::SetNextItemWidth(size.x);
         ImGui::SetNextWindowSizeConstraints(ImVec2(size.x, 0.0f), ImVec2(size.x, std::max(size.y - closed, closed)));
         std::string shown = c.WindowText();
-        if (ImGui::BeginCombo("##list", shown.c_str())) {
+        const bool open = ImGui::BeginCombo("##list", shown.c_str());
+        TrackFocus(c);
+        if (open) {
             for (size_t i = 0; i < c.items.size(); ++i) {
                 bool selected = int(i) == c.selection;
                 ImGui::PushID(int(i));
@@ -316,6 +456,7 @@ void SdlDialogView::DrawControl(DialogControl& c)
         bool changed = ImGui::SliderInt("##track", &value, c.rangeMin, c.rangeMax, "",
                                         ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput);
         bool released = ImGui::IsItemDeactivated();
+        TrackFocus(c);
         if (changed || released)
             dialogs.UserMoveTrackbar(c, value, released);
         int range = c.rangeMax - c.rangeMin;
@@ -341,6 +482,22 @@ void SdlDialogView::DrawControl(DialogControl& c)
     }
     ImGui::EndDisabled();
     ImGui::PopID();
+}
+
+void SdlDialogView::TrackFocus(DialogControl& c)
+{
+    if (!c.enabled || !(c.style & WS_TABSTOP))
+        return;
+    m_tabOrder.push_back(c.handle);
+    if (c.handle == m_focusRequest) {
+        ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        g.NavDisableHighlight = !m_ringRequest;
+        g.NavDisableMouseHover = m_ringRequest;
+        m_focusRequest = nullptr;
+    }
+    if (ImGui::IsItemFocused())
+        m_focused = c.handle;
 }
 
 } // namespace Platform

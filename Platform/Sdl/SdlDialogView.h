@@ -37,9 +37,21 @@ private:
     void Release(Surface& surface);
     void DrawControls(DialogWindow& dialog);
     void DrawControl(DialogControl& control);
+    // After a control's widget: its place in the Tab order, the focus it
+    // takes when asked, and whether it has it.
+    void TrackFocus(DialogControl& control);
+    // Enter and Escape (a controller's Start and Back) as the dialog's keys;
+    // true when the event is used up. An Enter for an open list becomes Space.
+    bool TakeDialogKey(Surface& surface, SDL_Event& event);
 
     SdlBackend& m_backend;
     std::vector<std::unique_ptr<Surface>> m_surfaces;
+    bool m_gamepads = false;          // the controller subsystem is ours to end
+    // Found and applied while the controls are drawn.
+    HWND m_focused = nullptr;
+    HWND m_focusRequest = nullptr;
+    bool m_ringRequest = false;
+    std::vector<HWND> m_tabOrder;
 };
 
 } // namespace Platform

@@ -6,6 +6,7 @@
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Files/FileHooks.h"
 #include "Engine/Core/Files/GamePathResolver.h"
+#include "Engine/Core/Files/PathForMessage.h"
 #include "Engine/Core/Resources/ResourcePool.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Engine/Win32DX8/Win32DX8_VRAM.h"
@@ -157,9 +158,22 @@ int32_t MaterialManager::LoadTextureSlot(const char* name, TextureLoadWait* wait
         mode = 2;
     if (!texture->LoadFile(name ? name : "", mode)) {
         DeleteTexture(slot);
+        NameMissingTexture(name ? name : "");
         return -1;
     }
     return slot;
+}
+
+void MaterialManager::NameMissingTexture(const char* name)
+{
+    // What uses it is drawn with the default texture; the file is named
+    // once, however many materials and levels ask for it.
+    const String file = MapTextureFileName(name);
+    for (size_t i = 0; i < m_missingTextures.Count(); ++i)
+        if (m_missingTextures[i].Compare(file.CStr()) == 0)
+            return;
+    m_missingTextures.PushBack(file);
+    LogPrintf("Texture '%s' is missing or could not be read.\n", PathForMessage(file.CStr()).CStr());
 }
 
 TextureRef* MaterialManager::CreateTextureRef(TextureLoadWait* wait)

@@ -229,6 +229,10 @@ protected:
     Vector<StateKeyRecord> m_registries[3];
 
 private:
+    // The log's line for a texture file that could not be loaded, once per file.
+    void NameMissingTexture(const char* name);
+
+    Vector<String> m_missingTextures;
     TextureRef* m_textures[kTextureSlots] = {};
     Material* m_materials[kMaterialSlots] = {};
 };

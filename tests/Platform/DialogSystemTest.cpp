@@ -239,6 +239,48 @@ TEST_F(DialogSystemTest, UserInputChangesTheControlAndPostsItsNotification)
     EXPECT_FALSE(EnableWindow(dialog, FALSE)) << "only controls";
 }
 
+// Enter and Escape as the dialog manager turns them into commands: Enter
+// is the focused push button, else the default one; Escape is IDCANCEL
+// (with no Cancel button, a command without a control).
+TEST_F(DialogSystemTest, EnterAndEscapeBecomeTheButtonsCommands)
+{
+    HWND dialog = Open();
+    Platform::DialogSystem& dialogs = h->Dialogs();
+    const Platform::DialogControl* list = dialogs.FindControl(dialog, kPlain);
+    const Platform::DialogControl* hidden = dialogs.FindControl(dialog, kHidden);
+    struct Case {
+        const char* what;
+        bool escape;
+        const Platform::DialogControl* focused;
+        WPARAM command;
+        LPARAM control;
+    } cases[] = {
+        {"Enter on a list", false, list, MAKEWPARAM(kButton, BN_CLICKED),
+         reinterpret_cast<LPARAM>(GetDlgItem(dialog, kButton))},
+        {"Enter with no focus", false, nullptr, MAKEWPARAM(kButton, BN_CLICKED),
+         reinterpret_cast<LPARAM>(GetDlgItem(dialog, kButton))},
+        {"Enter on a hidden button", false, hidden, MAKEWPARAM(kButton, BN_CLICKED),
+         reinterpret_cast<LPARAM>(GetDlgItem(dialog, kButton))},
+        {"Escape", true, list, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.escape ? dialogs.UserEscape(dialog) : dialogs.UserEnter(dialog, c.focused));
+        std::vector<MSG> posted = Queue();
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].hwnd, dialog);
+        EXPECT_EQ(posted[0].message, WM_COMMAND);
+        EXPECT_EQ(posted[0].wParam, c.command);
+        EXPECT_EQ(posted[0].lParam, c.control);
+        MSG taken{};
+        while (PeekMessageA(&taken, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    EXPECT_FALSE(dialogs.UserEnter(nullptr, nullptr));
+    EXPECT_FALSE(dialogs.UserEscape(GetDlgItem(dialog, kButton))) << "a control is no dialog";
+    EXPECT_TRUE(Queue().empty());
+}
+
 TEST_F(DialogSystemTest, ControlsGoWithTheirDialogWindow)
 {
     HWND dialog = Open();

@@ -28,9 +28,12 @@ KAVAN4_FRAMES=3800 KAVAN4_LEVEL_REQUESTS='3700:$/Data/Levels/Grotto/Grotto.atr' 
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status, not 0"
 grep -q '^Kavan4: starting on the headless platform$' "$work/run.log" || fail "no start-up line"
-for archive in supertree0.tre supertree1.tre patch0.tre 'data\\sound\\sound0.tre' 'data\\sound\\sound7.tre'; do
+# Each archive is named by its path on disk (its own case, '/').
+for archive in supertree0.tre supertree1.tre patch0.tre Data/sound/sound0.tre Data/sound/sound7.tre; do
   grep -qF "MOUNT: Using Treefile" "$work/run.log" || fail "no archive mounted"
-  grep -q "MOUNT: Using Treefile .*${archive}\.$" "$work/run.log" || fail "$archive not mounted"
+  named=$(grep "MOUNT: Using Treefile .*/${archive}\.$" "$work/run.log" | head -n 1 | sed 's/^MOUNT: Using Treefile \(.*\)\.$/\1/')
+  [ -n "$named" ] || fail "$archive not mounted"
+  [ -f "$named" ] || fail "$archive: the line names '$named', which is no file on disk"
 done
 loads=$(grep -c '^Level Load Took\. ' "$work/run.log")
 [ "$loads" -eq 3 ] || fail "$loads level loads, not 3 (the menu, the Meadow, the Grotto)"

@@ -116,6 +116,12 @@ for file in Options FrontEnd SaveFile Cheats MemoryUnit ControlSetup MultiAdvanc
     [ "$status" -eq 0 ] || fail "$file.hst $form: exit status $status"
     lines=$(grep -ci "$file.hst'" "$work/run.log")
     [ "$lines" -eq 1 ] || fail "$file.hst $form: $lines lines name it, not 1"
+    # The line names the file by its path on disk: it opens as written.
+    if [ "$form" != missing ]; then
+      named=$(grep -i "$file.hst'" "$work/run.log" | sed -n "s/^History file '\(.*\)' .*/\1/p")
+      case $named in */Data/History/$file.hst) ;; *) fail "$file.hst $form: the line names '$named'" ;; esac
+      [ -f "$named" ] || fail "$file.hst $form: the line names '$named', which is no file on disk"
+    fi
   done
   turn=$((turn + 1))
 done
@@ -133,7 +139,7 @@ restore_history
 (cd "$work/game" && KAVAN4_FRAMES=600 KAVAN4_PAD_SCRIPT=Data/PadScripts/MeadowArms.txt timeout 60 ./Kavan4 >"$work/run.log" 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "empty SaveFile.hst: exit status $status"
-expect_line "savefile.hst' is empty." "empty SaveFile.hst"
+expect_line "/Data/History/SaveFile.hst' is empty." "empty SaveFile.hst"
 expect_line "Weapon SNIPER PISTOL    Disabled" "empty SaveFile.hst"
 restore_history
 
@@ -163,6 +169,34 @@ for form in cut random zeroed empty grown; do
   expect_line "widget load_message text 'That saved game is damaged'" "$form save"
 done
 
+
+# ---- A user's files refused or missing: one line each, in a normal run ----
+# An effect file whose pixel shader nests 20,000 parentheses is refused by
+# name; a missing texture and a missing sound bank are named once each
+# (the game draws and plays on without them). Each names its path on disk.
+one_line() { # <text> <case>
+  n=$(grep -cF -- "$1" "$work/run.log")
+  [ "$n" -eq 1 ] || fail "$2: $n lines hold '$1', not 1"
+}
+fresh
+fx=$work/game/Data/Effects/Default.fx
+grep -q '^    float4 c = tex2D(gDiffuse, i.uv) \* i.colour;$' "$fx" || fail "the sample's Default.fx changed its pixel shader"
+deep=$(printf '%20000s' '' | tr ' ' '(')1$(printf '%20000s' '' | tr ' ' ')')
+sed -i "s/^    float4 c = tex2D(gDiffuse, i.uv) \* i.colour;$/    float4 c = tex2D(gDiffuse, i.uv) * i.colour * $deep;/" "$fx"
+FRAMES=120 run
+[ "$status" -eq 0 ] || fail "deep effect: exit status $status"
+one_line "$fx: line " "deep effect"
+expect_line "nesting deeper than 32" "deep effect"
+fresh
+rm "$work/game/Data/Textures/grass_dxt1.dds"
+FRAMES=200 run
+[ "$status" -eq 0 ] || fail "missing texture: exit status $status"
+one_line "Texture '$work/game/Data/Textures/grass_dxt1.dds' is missing" "missing texture"
+fresh
+rm "$work/game/Data/sound/sound.ad6"
+FRAMES=200 run
+[ "$status" -eq 0 ] || fail "missing sound bank: exit status $status"
+one_line "Sound bank '$work/game/Data/sound/sound.ad6' is missing" "missing sound bank"
 
 # ---- Faults of the game's own data ----
 # A creature whose weapon is its own type, a mount that rides its own type,

@@ -14,6 +14,7 @@
 #include "Engine/Core/Data/TableRef.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Files/GamePathResolver.h"
+#include "Engine/Core/Files/PathForMessage.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ HistoryTable::HistoryTable(const char* listFile)
         refusal = FormatStatic("is damaged: %s", fault.CStr());
     if (refusal) {
         // Every Part then runs as without its history file.
-        LogPrintf("History list '%s' %s; no history file is read.\n", listFile ? listFile : "", refusal);
+        LogPrintf("History list '%s' %s; no history file is read.\n", PathForMessage(listFile).CStr(), refusal);
         m_listRefused = true;
         return;
     }
@@ -83,7 +84,7 @@ HistoryTable::HistoryTable(const char* listFile)
         if (refusal) {
             // A damaged file is left out whole, as a missing one: its Parts'
             // rules for a missing file stand, not half a file's values.
-            LogPrintf("History file '%s' %s.\n", String(ResolveGamePath(name.CStr())).CStr(), refusal);
+            LogPrintf("History file '%s' %s.\n", PathForMessage(ResolveGamePath(name.CStr())).CStr(), refusal);
             m_refused.PushBackCopy(name);
             continue;
         }
@@ -116,7 +117,8 @@ HistoryTable::~HistoryTable()
 void HistoryTable::AddFile(const char* path, const StringArray& names)
 {
     if (m_files.Count() >= 0xFFFF) {
-        LogPrintf("History file %s skipped: no file number is left.\n", path);
+        LogPrintf("History file %s skipped: no file number is left.\n",
+                  PathForMessage(ResolveGamePath(path)).CStr());
         return;
     }
     void* block = MemAlloc(sizeof(HistoryFile));

@@ -7,6 +7,7 @@
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Memory/MemoryHooks.h"
 #include "Engine/Core/Files/NormalizePath.h"
+#include "Engine/Core/Files/PathForMessage.h"
 
 FileReadCounters g_fileReadCounters = {0, 0, 0, 0};
 FileSystem* FileSystem::s_current = nullptr;
@@ -70,14 +71,14 @@ FileSystem::~FileSystem()
 {
     while (List<FileHandle*>::Node* node = m_open.First()) {
         FileHandle* handle = node->payload;
-        LogPrintf("File [%s] still open on exit.\n", handle->name.CStr());
+        LogPrintf("File [%s] still open on exit.\n", PathForMessage(handle->name.CStr()).CStr());
         m_previous.Close(handle->underlying);
         m_open.RemoveNode(node);
         Destroy(handle);
     }
     while (List<TreeFile*>::Node* node = m_mounted.First()) {
         TreeFile* tree = node->payload;
-        LogPrintf("TreeFile [%s] still mounted on exit.\n", tree->m_name.CStr());
+        LogPrintf("TreeFile [%s] still mounted on exit.\n", PathForMessage(tree->m_name.CStr()).CStr());
         m_mounted.RemoveNode(node);
         Destroy(tree);
     }
@@ -93,7 +94,7 @@ FileSystem::~FileSystem()
 
 bool FileSystem::Mount(const char* name, int32_t readAheadSize)
 {
-    LogPrintf("MOUNT: Using Treefile %s.\n", name);
+    LogPrintf("MOUNT: Using Treefile %s.\n", PathForMessage(name).CStr());
     uint32_t key = NameCrc(name);
     bool withBuffer = false;
     if (readAheadSize > 0) {
@@ -102,7 +103,7 @@ bool FileSystem::Mount(const char* name, int32_t readAheadSize)
             FileHandleRef handle = g_fileHooks.Open(name, "rb");
             if (!handle) {
                 MemFree(data);
-                LogPrintf("MOUNT: Cannot read Treefile %s.\n", name);
+                LogPrintf("MOUNT: Cannot read Treefile %s.\n", PathForMessage(name).CStr());
                 return false;
             }
             int32_t got = g_fileHooks.Read(handle, data, readAheadSize);
@@ -119,7 +120,7 @@ bool FileSystem::Mount(const char* name, int32_t readAheadSize)
             MemFree(m_buffers.Back().data);
             m_buffers.Erase(m_buffers.Count() - 1, 1);
         }
-        LogPrintf("MOUNT: Cannot read Treefile %s.\n", name);
+        LogPrintf("MOUNT: Cannot read Treefile %s.\n", PathForMessage(name).CStr());
         return false;
     }
     tree->m_name = name;

@@ -5,6 +5,7 @@
 #include "Engine/Core/Identity/Crc32.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Files/PathForMessage.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ bool TreeFile::LoadDirectory(const char* name)
                 if (past > 0)
                     LogPrintf("Treefile %s: %u of its %u members end past the end of the file (%lld bytes): the "
                               "archive is damaged.\n",
-                              name, unsigned(past), unsigned(m_directory.Count()), (long long)length);
+                              PathForMessage(name).CStr(), unsigned(past), unsigned(m_directory.Count()),
+                              (long long)length);
             } else {
                 m_directory.Erase(0, m_directory.Count());
             }

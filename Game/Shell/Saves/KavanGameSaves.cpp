@@ -9,6 +9,7 @@
 #include "Engine/Core/Data/HistoryFile.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Files/PathForMessage.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Saves/SaveBuffer.h"
 
@@ -236,7 +237,7 @@ void KavanGame::RefuseGameSave(SaveRequest* request, const char* reason)
     char file[MAX_PATH + 40];
     if (SaveDevice::GetSlotPath(request->area, request->slot, file, sizeof file))
         LogPrintf("Game save of slot %d not restored: %s; the slot file '%s' is damaged.\n", request->slot,
-                  reason, file);
+                  reason, PathForMessage(file).CStr());
     else
         LogPrintf("Game save of slot %d not restored: %s.\n", request->slot, reason);
     // The load failed: its screen says so, and the slot shows as damaged.

@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <csignal>
 #include <cstdio>
@@ -175,6 +176,18 @@ void Click(Display* display, int x, int y)
     Pause(400);
 }
 
+// A key pressed and released, as a user's keyboard makes it.
+void Key(Display* display, KeySym symbol)
+{
+    KeyCode code = XKeysymToKeycode(display, symbol);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XFlush(display);
+    Pause(150);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+    Pause(350);
+}
+
 // A viewable top-level window other than `known`, or 0.
 Window OtherViewableTopLevel(Display* display, Window known)
 {
@@ -330,6 +343,135 @@ TEST(ConfigXvfb, TheDialogShowsItsControlsAndOkWritesTheRegistryFile)
     EXPECT_EQ(gamma->size(), 8u) << *gamma;
     EXPECT_EQ(written.FindValue(HKEY_LOCAL_MACHINE, key, "Install Path"), nullptr)
         << "only the dialog's values are written, not the defaults of the program's run";
+}
+
+// The dialog of a started program once it shows at its place, or 0.
+Window WaitForDialog(Display* display, XWindowAttributes& attributes, int& rootX, int& rootY)
+{
+    const int expectedX = 1024 / 2 - 150, expectedY = 768 / 2 - 150;
+    for (int waited = 0; waited < 15000; waited += 50) {
+        Window window = FindTopLevel(display, kTitle);
+        Window child = 0;
+        if (window && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
+            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child) &&
+            rootX == expectedX && rootY == expectedY)
+            return window;
+        Pause(50);
+    }
+    return 0;
+}
+
+// Whether the focus ring is drawn around a control's field: the ring's
+// colour just outside its left edge, at its middle row.
+bool RingAround(const Picture& picture, int leftUnits, int topUnits)
+{
+    const int x = PixelsX(leftUnits) - 4, y = PixelsY(topUnits) + 9;
+    for (int dx = -1; dx <= 2; ++dx)
+        if (Near(picture.At(x + dx, y), 0x0054E3))
+            return true;
+    return false;
+}
+
+// The keyboard alone, as a user without a mouse: the focus starts on the
+// first list, Tab moves it on with a ring drawn around it, Space opens the
+// filter list and Down and Enter pick "Disabled", the gamma trackbar moves
+// under Page Down and Right, and Enter is OK.
+TEST(ConfigXvfb, TheKeysAloneChangeASettingAndSaveIt)
+{
+    Display* display = XOpenDisplay(nullptr);
+    XSetErrorHandler(IgnoreVanishedWindow);
+    ASSERT_NE(display, nullptr) << "no display: run under xvfb-run";
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor));
+
+    TestSupport::TempDir dir;
+    const std::string registry = dir / "config/kavan4/registry.txt";
+    dir.Write("config/kavan4/registry.txt", "[HKEY_CURRENT_USER\\SOFTWARE\\Orvanne\\Kavan4\\1.0]\n"
+                                            "\"Resolution\"=\"1024 x 768\"\n"
+                                            "\"AnisotropicFilter\"=\"TRUE\"\n"
+                                            "\"Gamma\"=\"0.750000\"\n");
+    ChildProgram program(KAVAN4_CONFIG_PROGRAM, registry);
+    ASSERT_TRUE(program.Started());
+    XWindowAttributes attributes{};
+    int rootX = 0, rootY = 0;
+    Window window = WaitForDialog(display, attributes, rootX, rootY);
+    ASSERT_NE(window, Window(0)) << "the dialog never showed";
+    // The keyboard goes to the dialog, as a window manager gives it to a new
+    // window; the pointer is away from it.
+    XTestFakeMotionEvent(display, -1, 0, 0, CurrentTime);
+    Pause(500);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XFlush(display);
+    Pause(1000);
+    auto shot = [&](const char* name) {
+        Picture picture = Capture(display, window, attributes.width, attributes.height);
+        EXPECT_TRUE(SavePng(picture, std::string(KAVAN_ARTIFACTS) + "/Kavan4_Config-" + name + ".png"));
+        return picture;
+    };
+    EXPECT_FALSE(RingAround(shot("keys-start"), 87, 17)) << "no ring before a key";
+    Key(display, XK_Tab);
+    Picture second = shot("keys-tab");
+    EXPECT_TRUE(RingAround(second, 87, 41)) << "Tab moved the focus to the resolution list";
+    EXPECT_FALSE(RingAround(second, 87, 17));
+    Key(display, XK_Tab);
+    Key(display, XK_space);
+    shot("keys-list");
+    Key(display, XK_Down);
+    Key(display, XK_Return);
+    Key(display, XK_Tab);
+    Key(display, XK_Next);
+    Key(display, XK_Right);
+    shot("keys-gamma");
+    Key(display, XK_Return);
+    EXPECT_EQ(program.Wait(10000), 0) << "Kavan4_Config did not end after Enter";
+    XCloseDisplay(display);
+
+    Platform::RegistryStore written;
+    ASSERT_TRUE(written.LoadFile(registry));
+    const std::string key = Platform::kKavanRegistryKey;
+    const std::string* resolution = written.FindValue(HKEY_CURRENT_USER, key, "Resolution");
+    const std::string* filter = written.FindValue(HKEY_CURRENT_USER, key, "AnisotropicFilter");
+    const std::string* gamma = written.FindValue(HKEY_CURRENT_USER, key, "Gamma");
+    ASSERT_TRUE(resolution && filter && gamma);
+    EXPECT_EQ(*resolution, "1024 x 768");
+    EXPECT_EQ(*filter, "FALSE") << "picked from the list by the keys";
+    EXPECT_EQ(*gamma, "0.951000") << "0.75, a page (0.2) and a line (0.001) up";
+}
+
+// Escape is Cancel: nothing is stored, the program ends with 0.
+TEST(ConfigXvfb, EscapeCancelsAndStoresNothing)
+{
+    Display* display = XOpenDisplay(nullptr);
+    XSetErrorHandler(IgnoreVanishedWindow);
+    ASSERT_NE(display, nullptr) << "no display: run under xvfb-run";
+    TestSupport::TempDir dir;
+    const std::string registry = dir / "config/kavan4/registry.txt";
+    const std::string before = "[HKEY_CURRENT_USER\\SOFTWARE\\Orvanne\\Kavan4\\1.0]\n"
+                               "\"Gamma\"=\"0.750000\"\n";
+    dir.Write("config/kavan4/registry.txt", before);
+    ChildProgram program(KAVAN4_CONFIG_PROGRAM, registry);
+    ASSERT_TRUE(program.Started());
+    XWindowAttributes attributes{};
+    int rootX = 0, rootY = 0;
+    Window window = WaitForDialog(display, attributes, rootX, rootY);
+    ASSERT_NE(window, Window(0)) << "the dialog never showed";
+    XTestFakeMotionEvent(display, -1, 0, 0, CurrentTime);
+    Pause(500);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XFlush(display);
+    Pause(1000);
+    // Escape in an open list closes the list only; the next one cancels.
+    Key(display, XK_Tab);
+    Key(display, XK_space);
+    Key(display, XK_Escape);
+    EXPECT_EQ(program.Wait(500), -1) << "Escape in the open list ended the dialog";
+    Key(display, XK_Tab);
+    Key(display, XK_Tab);
+    Key(display, XK_End);
+    Key(display, XK_Escape);
+    EXPECT_EQ(program.Wait(10000), 0) << "Kavan4_Config did not end after Escape";
+    XCloseDisplay(display);
+    EXPECT_EQ(ReadAll(registry), before);
 }
 
 // OK with a registry file that cannot be written: the error box says what

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
+#include <string>
 
 #include "Platform/Direct3D/D3D9.h"
 #include "Shared/System/Win32DX8/Render/Effect_DX9.h"
@@ -54,6 +56,9 @@ public:
     bool LitAllowed() const { return m_litAllowed; }
     size_t BaseCount(bool lit) const { return Bases(lit).size(); }
     size_t InstanceCount(bool lit) const { return Instances(lit).size(); }
+    // True the first time an effect file is refused: the keys that share a
+    // file name its refusal once.
+    bool FirstRefusal(const std::string& path) { return m_refusedFiles.insert(path).second; }
 
 private:
     using EffectMap = std::map<uint64_t, Effect_DX9*>;
@@ -74,4 +79,5 @@ private:
     bool m_restored = false;
     bool m_litAllowed;
     EffectLighting* m_lighting = nullptr;
+    std::set<std::string> m_refusedFiles;
 };

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Files/PathForMessage.h"
 #include "Engine/Win32DX8/CheckDXResult.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Platform/Win32/Win32.h"
@@ -119,15 +121,13 @@ bool Effect_DX9::Restore()
     ID3DXBuffer* errors = nullptr;
     HRESULT hr = D3DXCreateEffectFromFileA(m_device, m_path.c_str(), nullptr, nullptr, 0, nullptr, &m_effect, &errors);
     if (FAILED(hr)) {
-        char line[600];
-        std::snprintf(line, sizeof line, "Effect SUID( 0x%8.8X %8.8X ): %s\n", m_keyLow, m_keyHigh, m_path.c_str());
-        OutputDebugStringA(line);
+        std::string text;
         if (errors) {
-            std::string text(static_cast<const char*>(errors->GetBufferPointer()),
-                             strnlen(static_cast<const char*>(errors->GetBufferPointer()), errors->GetBufferSize()));
-            OutputDebugStringA((text + "\n").c_str());
+            text.assign(static_cast<const char*>(errors->GetBufferPointer()),
+                        strnlen(static_cast<const char*>(errors->GetBufferPointer()), errors->GetBufferSize()));
             errors->Release();
         }
+        NameRefusal(text);
         Check(hr, __LINE__);
         m_effect = nullptr;
         return false;
@@ -138,10 +138,7 @@ bool Effect_DX9::Restore()
         m_techniques[i] = m_effect->GetTechniqueByName(kTechniqueNames[i]);
         if (FAILED(Check(m_effect->ValidateTechnique(m_techniques[i]), __LINE__))) {
             // The effect draws nothing rather than a technique the device cannot.
-            char line[600];
-            std::snprintf(line, sizeof line, "Effect SUID( 0x%8.8X %8.8X ): %s: technique %s is missing or invalid\n",
-                          m_keyLow, m_keyHigh, m_path.c_str(), kTechniqueNames[i]);
-            OutputDebugStringA(line);
+            NameRefusal(std::string("technique ") + kTechniqueNames[i] + " is missing or invalid");
             return false;
         }
     }
@@ -149,6 +146,31 @@ bool Effect_DX9::Restore()
         m_parameters[i] = m_effect->GetParameterByName(nullptr, kParameterNames[i]);
     m_usable = true;
     return true;
+}
+
+void Effect_DX9::NameRefusal(const std::string& why) const
+{
+    // The user's file, refused: a line of the log, not of the debugger. The
+    // keys built from one file name it once.
+    if (m_manager && !m_manager->FirstRefusal(m_path))
+        return;
+    const String shown = PathForMessage(m_path.c_str());
+    LogPrintf("Effect SUID( 0x%8.8X %8.8X ): %s\n", m_keyLow, m_keyHigh, shown.CStr());
+    // The compiler's lines begin with the path as it was given.
+    size_t start = 0;
+    while (start < why.size()) {
+        size_t end = why.find('\n', start);
+        if (end == std::string::npos)
+            end = why.size();
+        std::string line = why.substr(start, end - start);
+        if (line.compare(0, m_path.size(), m_path) == 0)
+            line = shown.CStr() + line.substr(m_path.size());
+        else
+            line = std::string(shown.CStr()) + ": " + line;
+        if (!line.empty())
+            LogPrintf("%s\n", line.c_str());
+        start = end + 1;
+    }
 }
 
 void Effect_DX9::Invalidate()

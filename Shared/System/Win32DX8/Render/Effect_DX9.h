@@ -78,6 +78,9 @@ private:
     // The base's state that Begin reads.
     const Effect_DX9& Owner() const { return m_instance && m_base ? *m_base : *this; }
 
+    // The log's lines for a refused effect file: its key, its path, why.
+    void NameRefusal(const std::string& why) const;
+
     uint32_t m_keyLow;
     uint32_t m_keyHigh;
     uint32_t m_maskedLow;

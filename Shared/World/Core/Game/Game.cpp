@@ -24,6 +24,7 @@
 #include "Engine/Core/Files/FileHooks.h"
 #include "Engine/Core/Files/FileSystem.h"
 #include "Engine/Core/Files/GamePathResolver.h"
+#include "Engine/Core/Files/PathForMessage.h"
 #include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Memory/EngineAllocator.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
@@ -472,7 +473,7 @@ bool Game::ParseGameFile()
 
     TextPropertyReader reader;
     if (!reader.OpenFile(current.CStr())) {
-        GameFileProblem("Game description '%s' %s.", current.CStr(),
+        GameFileProblem("Game description '%s' %s.", PathForMessage(current.CStr()).CStr(),
                         g_fileHooks.Exists(current.CStr()) ? "could not be read" : "is missing");
         return false;
     }
@@ -482,9 +483,11 @@ bool Game::ParseGameFile()
     auto finish = [&]() {
         if (acceptLevels && (!levelList || levelList->Count() == 0) && m_gameFileProblem.IsEmpty()) {
             if (entries == 0)
-                GameFileProblem("Game description '%s' holds no entries (\"* Key = value\" lines).", current.CStr());
+                GameFileProblem("Game description '%s' holds no entries (\"* Key = value\" lines).",
+                                PathForMessage(current.CStr()).CStr());
             else
-                GameFileProblem("Game description '%s' names no level (\"* Level = ...\").", current.CStr());
+                GameFileProblem("Game description '%s' names no level (\"* Level = ...\").",
+                                PathForMessage(current.CStr()).CStr());
         }
         return true;
     };
@@ -518,13 +521,14 @@ bool Game::ParseGameFile()
             std::string key = folded(next);
             if (std::find(read.begin(), read.end(), key) != read.end()) {
                 LogPrintf("Game.txt: \"GoTo\" in '%s' leads back to '%s', which was already read; the chain ends there.\n",
-                          current.CStr(), next.CStr());
+                          PathForMessage(current.CStr()).CStr(), PathForMessage(next.CStr()).CStr());
                 return finish();
             }
             if (!reader.OpenFile(next.CStr())) {
                 if (acceptLevels && (!levelList || levelList->Count() == 0))
-                    GameFileProblem("Game description '%s' (where \"GoTo\" in '%s' leads) %s.", next.CStr(),
-                                    current.CStr(), g_fileHooks.Exists(next.CStr()) ? "could not be read" : "is missing");
+                    GameFileProblem("Game description '%s' (where \"GoTo\" in '%s' leads) %s.",
+                                    PathForMessage(next.CStr()).CStr(), PathForMessage(current.CStr()).CStr(),
+                                    g_fileHooks.Exists(next.CStr()) ? "could not be read" : "is missing");
                 return true;
             }
             read.push_back(key);
@@ -546,7 +550,8 @@ bool Game::ParseGameFile()
                 levelList->Set(resolved, 0);
         } else {
             GameFileProblem("Game description '%s' could not be read: the key \"%s\"%s is not one it takes.",
-                            current.CStr(), reader.GetKey(), reader.GetDepth() > 0 ? " inside a block" : "");
+                            PathForMessage(current.CStr()).CStr(), reader.GetKey(),
+                            reader.GetDepth() > 0 ? " inside a block" : "");
             return false;
         }
     }

@@ -12,6 +12,7 @@
 #include "Engine/Core/Data/KeyLookupCache.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Files/PathForMessage.h"
 #include "Engine/Core/Files/FileHooks.h"
 #include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Resources/AsyncResourceHandle.h"
@@ -116,10 +117,10 @@ void Level::ReportUnreadableLevelFile()
     const String resolved = Resolved(GetName());
     if (resolved.Compare(GetName()) == 0)
         LogPrintf("Level could not be loaded: its level file '%s' is missing or could not be read.\n",
-                  resolved.CStr());
+                  PathForMessage(resolved.CStr()).CStr());
     else
         LogPrintf("Level '%s' could not be loaded: its level file '%s' is missing or could not be read.\n",
-                  GetName(), resolved.CStr());
+                  GetName(), PathForMessage(resolved.CStr()).CStr());
 }
 
 ActorType* Level::LoadLevelFile(const char* fileName, bool async)
@@ -203,7 +204,8 @@ void Level::LoadInstanceFile(const char* fileName, Actor* relativeTo)
         return;
     if (namedRequests) {
         // An asynchronous load skips the files it could not fetch.
-        LogPrintf("Level '%s': actor instances file '%s' not found, skipped\n", GetName(), resolved.CStr());
+        LogPrintf("Level '%s': actor instances file '%s' not found, skipped\n", GetName(),
+                  PathForMessage(resolved.CStr()).CStr());
         return;
     }
     Fatal("Unable to load level actor instances file '%s'", resolved.CStr());
@@ -364,7 +366,7 @@ bool Level::ReadPlacedActor(PropertyReader& reader, Actor* relativeTo, PlacedAct
                 continue;
             LogPrintf("Level '%s': actor type '%s' is placed again by the instance file '%s' it is being read "
                       "from; the repeated placement is skipped\n",
-                      GetName(), known->GetName().CStr(), m_instanceFile.CStr());
+                      GetName(), known->GetName().CStr(), PathForMessage(m_instanceFile.CStr()).CStr());
             SkipEntry(reader);
             return false;
         }
@@ -422,7 +424,7 @@ void Level::ReportDeepNesting()
 {
     if (!m_reportedDeepNesting)
         LogPrintf("Level '%s': actors nested deeper than %d levels in '%s' are skipped\n", GetName(),
-                  int(kMaxActorNesting), m_instanceFile.CStr());
+                  int(kMaxActorNesting), PathForMessage(m_instanceFile.CStr()).CStr());
     m_reportedDeepNesting = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "Engine/Core/Data/HistoryFile.h"
@@ -9,6 +10,7 @@
 #include "Engine/Core/Data/TableRef.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Files/GamePathResolver.h"
+#include "Engine/Core/Files/PathForMessage.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Support/TempDir.h"
 #include "../TableHostDouble.h"
@@ -217,8 +219,14 @@ TEST_F(HistoryTableTest, EachDamagedFileGetsOneLineAndIsLeftOut)
         EXPECT_TRUE(history.WasReported("OPTIONS.HST"));
         EXPECT_FALSE(history.WasReported("Cheats.hst"));
         const std::string out = h.Stdout();
-        const std::string line = "History file '" + std::string(ResolveGamePath("Data\\History\\Options.hst"))
-                                 + "' " + c.says;
+        // Named by its path on disk, which opens (a missing file's name is
+        // its folder on disk and the name as resolved).
+        const bool missing = c.bytes == "-";
+        const std::string named =
+            missing ? std::string(PathForMessage(ResolveGamePath("Data\\History\\Options.hst")).CStr()) : path;
+        EXPECT_EQ(std::ifstream(named).good(), !missing) << named;
+        EXPECT_EQ(named.rfind(dir.Path() + "/Data/History/", 0), 0u) << named;
+        const std::string line = "History file '" + named + "' " + c.says;
         EXPECT_NE(out.find(line), std::string::npos) << out;
         // One line for it (the missing and the empty file of the list have theirs).
         size_t lines = 0;

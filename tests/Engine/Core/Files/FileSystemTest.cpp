@@ -9,6 +9,7 @@
 #include "Engine/Core/Files/FileHooks.h"
 #include "Engine/Core/Identity/Crc32.h"
 #include "Engine/Core/Files/FileSystem.h"
+#include "Engine/Core/Files/PathForMessage.h"
 #include "Engine/Core/Files/TreeFile.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Support/TempDir.h"
@@ -74,6 +75,27 @@ protected:
     Platform::HeadlessBackend* m_headless = nullptr;
     TempDir m_dir;
 };
+
+// The lines that name a file give it as it is on disk, whatever form the
+// name was resolved to (lower case, '\\'): a user can paste and open it.
+TEST_F(FileSystemTest, LinesNameAnArchiveByItsPathOnDisk)
+{
+    TreeFileBuilder b;
+    b.Add("data\\x.txt", std::string("x"));
+    const std::string tre = Archive("Sound/Bank0.TRE", b);
+    std::string resolved = m_dir.Path() + "\\sound\\bank0.tre";
+    const std::string folder = m_dir.Path();
+    FileSystem fs;
+    ASSERT_TRUE(fs.Mount(resolved.c_str(), 0));
+    EXPECT_EQ(Log(), "MOUNT: Using Treefile " + tre + ".\n");
+    m_headless->ClearStdout();
+    resolved = m_dir.Path() + "\\sound\\bank9.tre";
+    EXPECT_FALSE(fs.Mount(resolved.c_str(), 0));
+    EXPECT_EQ(Log(), "MOUNT: Using Treefile " + folder + "/Sound/bank9.tre.\nMOUNT: Cannot read Treefile " + folder +
+                         "/Sound/bank9.tre.\n")
+        << "the folders on disk in their case, the missing file as it was given";
+    EXPECT_EQ(PathForMessage(nullptr).CStr(), std::string());
+}
 
 TEST_F(FileSystemTest, LooksNamesUpInAnySpelling)
 {

@@ -86,6 +86,15 @@ protected:
                 return true;
         return false;
     }
+    // Lines of the log (always shown) holding `part`.
+    size_t LogLinesWith(const std::string& part) const
+    {
+        size_t count = 0;
+        const std::string& log = m_headless->Stdout();
+        for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + part.size()))
+            ++count;
+        return count;
+    }
     static std::vector<float> Floats(const Effect_DX9* effect, const char* parameter, size_t count)
     {
         auto* memory = dynamic_cast<Platform::MemoryEffect*>(effect->Compiled());
@@ -298,9 +307,15 @@ TEST_F(EffectManager, FilesThatDoNotCompileOrValidateDrawNothing)
     manager.Ensure(0x00010001u, 0, false);
     manager.InitDeviceObjects();
     manager.RestoreDeviceObjects();
-    EXPECT_TRUE(DebugLineWith("Effect SUID( 0x00000001 00000000 ): " + m_dir.Path() + "\\Data\\Effects\\Diffuse.fx"));
-    EXPECT_TRUE(DebugLineWith("the state Fog is not supported"));
-    EXPECT_TRUE(DebugLineWith("technique Teq_PunchThru is missing or invalid"));
+    // A user's file refused: in the log, always shown, by its path on disk.
+    const std::string diffuse = m_dir.Path() + "/Data/Effects/Diffuse.fx";
+    EXPECT_EQ(LogLinesWith("Effect SUID( 0x00000001 00000000 ): " + diffuse + "\n"), 1u) << m_headless->Stdout();
+    EXPECT_EQ(LogLinesWith(diffuse + ": line "), 1u) << m_headless->Stdout();
+    EXPECT_EQ(LogLinesWith("the state Fog is not supported"), 1u);
+    EXPECT_EQ(LogLinesWith("/Data/Effects/DiffuseDiffuse.fx: technique Teq_PunchThru is missing or invalid"), 1u)
+        << m_headless->Stdout();
+    EXPECT_FALSE(DebugLineWith("Effect SUID"));
+    EXPECT_FALSE(DebugLineWith("is not supported"));
     Matrix identity;
     identity.SetIdentity();
     const float uv[4] = {0, 0, 1, 1};
@@ -326,7 +341,7 @@ TEST_F(EffectManager, AScriptedValidationFailureDrawsNothingUntilTheNextReset)
     };
     EXPECT_EQ(passes(false), 0) << "the unlit default compiles first";
     EXPECT_EQ(passes(true), 1);
-    EXPECT_TRUE(DebugLineWith("technique Teq_Opaque is missing or invalid"));
+    EXPECT_EQ(LogLinesWith("technique Teq_Opaque is missing or invalid"), 1u) << m_headless->Stdout();
     manager.InvalidateDeviceObjects();
     manager.RestoreDeviceObjects();
     EXPECT_EQ(passes(false), 1);

@@ -361,7 +361,8 @@ TEST_F(GameFixture, InitNeedsLevels)
         std::string text;  // of Game.txt; empty: no file
         const char* reason;
     };
-    const std::string path = dir.Path() + "\\Game.txt";
+    // Named by its path on disk, as a user finds it.
+    const std::string path = dir.Path() + "/Game.txt";
     const Case cases[] = {
         {"missing", "", "is missing."},
         {"garbage", std::string("\x01\x02{{ ]] garbage \xff\xfe\n", 18), "holds no entries"},

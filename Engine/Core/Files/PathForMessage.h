@@ -1,0 +1,9 @@
+#pragma once
+// A file's name as a user finds it on disk, for the lines that name a file:
+// '/' separators and each existing component in its spelling on disk (a
+// resolved name is lower case with '\'). Components that are not on disk
+// (a member of an archive, a file still to be made) stay as given. Only
+// the text changes: files are still opened and looked up by the name itself.
+#include "Engine/Core/Text/String.h"
+
+String PathForMessage(const char* name);
