@@ -464,6 +464,9 @@ bool Actor::ReadPropertySteps(PropertyReader& reader, bool everyStep, int32_t* d
         case kStepType:
             if (Keyed(key) && reader.GetInt(&number)) {
                 category = uint32_t(number);
+                // The grid's copy learns a volume category where it stands.
+                if (spatialHandle && level && level->actorGrid)
+                    level->actorGrid->Refresh(this, spatialHandle);
                 return true;
             }
             break;
@@ -919,7 +922,9 @@ bool Actor::TakeBinaryValue(uint64_t setter, const uint8_t* payload, const char*
                              std::isfinite(PayloadFloat(payload + 4)) && std::isfinite(PayloadFloat(payload + 8));
     switch (kind) {
     case kSetInt: {
-        if (!oneInt)
+        // A placed actor's category goes through the dispatch, which
+        // refreshes the grid's copy.
+        if (!oneInt || (spatialHandle && field == reinterpret_cast<uint8_t*>(&category)))
             return false;
         const uint32_t value = PayloadWord(payload);
         std::memcpy(field, &value, sizeof value);
