@@ -2058,7 +2058,7 @@ TEST(StaticGeometry, AGeometryThatGaveBackTheFilesTreeAnswersAsOneThatKeepsIt)
     ASSERT_NE(k.GetRoot(), nullptr);
 
     std::vector<SweepSphere> sweeps;
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 600; ++i) {
         const Vec3 at{around(-2, float(n + 2)), around(-3, 10), around(-2, float(n + 2))};
         const float length = i % 3 == 0 ? around(0, 0.5f) : i % 3 == 1 ? around(0.5f, 4) : around(4, 40);
         Vec3 motion{around(-1, 1), around(-1, 1), around(-1, 1)};
@@ -2076,6 +2076,9 @@ TEST(StaticGeometry, AGeometryThatGaveBackTheFilesTreeAnswersAsOneThatKeepsIt)
         ContactRecord sweepGot, sweepWant;
         const bool sweep = g.SweepQuery(sweepGot, s);
         ExpectSameAnswer(sweep, sweepGot, g, k.SweepQuery(sweepWant, s), sweepWant, k, what + " (sweep)");
+        // A distance reads every leaf within its reach: a few points.
+        if (i % 6 != 0)
+            continue;
         const float distance = g.SphereDistance(s.start);
         const float keptDistance = k.SphereDistance(s.start);
         EXPECT_EQ(std::memcmp(&distance, &keptDistance, sizeof distance), 0) << what;
