@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -130,8 +132,10 @@ void BM_RayTree(benchmark::State& state)
     state.counters["hit_share"] = double(hits) / double(state.iterations());
     state.counters["face_tests"] = double(counts.faceRays) / double(counts.geometryRays);
     state.counters["nodes"] = double(counts.nodesVisited) / double(counts.geometryRays);
-    // The walks' copies of the tree, sweeps' and rays' together.
+    // The walks' copies of the tree, sweeps' and rays' together, and every
+    // byte the geometry holds of the heap (the whole, which the goal counts).
     state.counters["walk_MB"] = double(StaticGeometry::GetTotals().walkBytes) / 1e6;
+    state.counters["held_MB"] = double(terrain.heldBytes) / 1e6;
     // Entries of the face list (a face is listed in several leaves) and
     // octree nodes, per face: what the entries and leaves cost.
     state.counters["entries_per_face"] =
@@ -143,18 +147,49 @@ BENCHMARK(BM_RayTree);
 
 #ifdef KAVAN_HAVE_BULLET
 
+// Bullet's allocations, counted while the shape is built: what its tree
+// and mesh interface hold (a block's size is kept in front of it).
+int64_t g_bulletBytes = 0;
+
+void* CountedBulletAlloc(size_t size)
+{
+    auto* block = static_cast<uint64_t*>(std::malloc(size + 16));
+    if (!block)
+        return nullptr;
+    block[0] = size;
+    g_bulletBytes += int64_t(size);
+    return block + 2;
+}
+
+void CountedBulletFree(void* memory)
+{
+    if (!memory)
+        return;
+    auto* block = static_cast<uint64_t*>(memory) - 2;
+    g_bulletBytes -= int64_t(block[0]);
+    std::free(block);
+}
+
 // The same triangles in Bullet's BVH mesh shape (one-sided like ours).
 struct BulletTerrain {
     std::unique_ptr<btTriangleIndexVertexArray> mesh;
     std::unique_ptr<btBvhTriangleMeshShape> shape;
+    // What the shape and its mesh interface hold, and the mesh arrays it
+    // reads in place (the corners and triangles).
+    int64_t heldBytes = 0;
+    int64_t meshArrayBytes = 0;
 
     BulletTerrain()
     {
         Terrain& t = Terrain::Get();
+        btAlignedAllocSetCustom(CountedBulletAlloc, CountedBulletFree);
+        const int64_t before = g_bulletBytes;
         mesh = std::make_unique<btTriangleIndexVertexArray>(int(t.triangles.size() / 3), t.triangles.data(),
                                                             int(3 * sizeof(int)), int(t.corners.size() / 3),
                                                             t.corners.data(), int(3 * sizeof(float)));
         shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
+        heldBytes = g_bulletBytes - before;
+        meshArrayBytes = int64_t(t.corners.size() * sizeof(float) + t.triangles.size() * sizeof(int));
     }
 
     static BulletTerrain& Get()
@@ -221,6 +256,12 @@ void BM_RayBullet(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["same_answers"] = double(same) / double(terrain.sweeps.size());
+    // Bullet's whole: its allocations (tree and mesh interface) and the
+    // mesh arrays it reads in place; beside it the ratio of ours.
+    const double whole = double(bullet.heldBytes + bullet.meshArrayBytes);
+    state.counters["bullet_held_MB"] = double(bullet.heldBytes) / 1e6;
+    state.counters["bullet_whole_MB"] = whole / 1e6;
+    state.counters["held_vs_whole"] = double(terrain.heldBytes) / whole;
 }
 BENCHMARK(BM_RayBullet);
 

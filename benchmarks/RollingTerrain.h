@@ -11,6 +11,7 @@
 
 #include "Engine/Core/Data/Iff.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Memory/EngineHeap.h"
 #include "Shared/World/Simulation/Collision/StaticGeometry.h"
 #include "Shared/World/Simulation/Collision/SweepSphere.h"
 #include "tools/StaticGeometryWriter.h"
@@ -28,12 +29,28 @@ inline float Height(float x, float z)
 
 inline void DropLine(const char*) {}
 
+// The bytes of the engine heap's blocks in use, headers included.
+inline int64_t HeapBytesInUse()
+{
+    int64_t total = 0;
+    EngineHeap::VisitBlocks(
+        [](const EngineHeapBlock& block, void* context) {
+            if (!block.free)
+                *static_cast<int64_t*>(context) += int64_t(block.regionSize);
+        },
+        &total);
+    return total;
+}
+
 struct Terrain {
     std::vector<uint8_t> bytes;
     std::unique_ptr<StaticGeometry> geometry;
     std::vector<SweepSphere> sweeps;
     std::vector<float> corners;
     std::vector<int> triangles;
+    // What the loaded geometry holds of the heap: its blocks in use after
+    // the load less those before (the file's bytes are the caller's).
+    int64_t heldBytes = 0;
 
     Terrain()
     {
@@ -64,7 +81,9 @@ struct Terrain {
         file.openMemory("terrain", bytes.data(), bytes.size());
         file.seekForm("FILE");
         file.seekForm("COLL");
+        const int64_t before = HeapBytesInUse();
         geometry.reset(StaticGeometry::LoadNew(file));
+        heldBytes = HeapBytesInUse() - before;
 
         std::mt19937 random(7);
         std::uniform_real_distribution<float> place(20.0f, kSize - 20.0f);

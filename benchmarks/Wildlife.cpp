@@ -20,9 +20,13 @@
 // kind grazers may fight) stands far from all of them, so every grazer's
 // target choice gathers the creatures it might see. Run for 100, 1,000 and
 // 10,000 grazers; goal: the cost per grazer at 10,000 at most 2x that at
-// 100 (before, the choice walked every creature of the level). With 300
+// 100 (before, the choice walked every creature of the level). With 3,000
 // rivals in a far strip (sleeping creatures of type 3) in place of one,
 // the grazers gather from the actor grid rather than the rivals' list.
+// Wildlife/DenseGrazers/N: the same crowd at 0.5 apart, for 100 and
+// 10,000, where each grazer's cells are full of others (the wading check's
+// volume lookup reads only cells that may hold a volume); goal: at 10,000
+// at most 1.5x the cost per grazer at 100.
 //
 // Figures are of the thread's CPU time (the machine is shared), the median
 // of the rounds: microseconds per animal per frame, nanoseconds per tree
@@ -163,7 +167,7 @@ int g_rivalsFrames = 0;
     ++g_rivalsFrames;
 }
 
-void Grazers(benchmark::State& state)
+void GrazerCrowd(benchmark::State& state, float spacing)
 {
     const int count = int(state.range(0));
     StartRunTime();
@@ -204,7 +208,7 @@ void Grazers(benchmark::State& state)
         grazer->m_minNumbers = 3;
         grazer->category = 0x20;
         grazer->collideMask = 2;
-        grazer->SetPosition(Vec3{-50.0f + float(i % 100), 0.0f, -50.0f + float(i / 100)});
+        grazer->SetPosition(Vec3{-50.0f + spacing * float(i % 100), 0.0f, -50.0f + spacing * float(i / 100)});
         Level::AddAndInitialiseActor(&level, grazer, nullptr);
         grazer->on = 1;
         grazer->SetVisualAndBounds(nullptr);
@@ -229,6 +233,16 @@ void Grazers(benchmark::State& state)
     state.counters["rivalsFrames"] = g_rivalsFrames;
     arena.Clear();
     ResetTextOutput();
+}
+
+void Grazers(benchmark::State& state)
+{
+    GrazerCrowd(state, 1.0f);
+}
+
+void DenseGrazers(benchmark::State& state)
+{
+    GrazerCrowd(state, 0.5f);
 }
 
 void Trees(benchmark::State& state, bool trees)
@@ -298,6 +312,12 @@ BENCHMARK(Grazers)
     ->Name("Wildlife/Grazers")
     ->ArgNames({"", "rivals"})
     ->ArgsProduct({{100, 1000, 10000}, {1, 3000}})
+    ->UseManualTime()
+    ->MinTime(1.0);
+BENCHMARK(DenseGrazers)
+    ->Name("Wildlife/DenseGrazers")
+    ->ArgNames({"", "rivals"})
+    ->ArgsProduct({{100, 10000}, {1}})
     ->UseManualTime()
     ->MinTime(1.0);
 BENCHMARK(SwayingTrees)->Name("Wildlife/SwayingTrees")->UseManualTime()->MinTime(0.5);

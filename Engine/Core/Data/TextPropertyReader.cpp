@@ -54,6 +54,31 @@ bool IntTextInRange(const char* text)
     return true;
 }
 
+// Whether the number text reads as a finite float. Plain decimals (a sign,
+// at most 38 digits before an optional point and its digits, blanks after)
+// always do, and are answered without strtod, which a level's thousands of
+// numbers would pay for; any other text is read by strtod.
+bool NumberTextFinite(const char* text)
+{
+    const char* t = text;
+    while (IsBlankText(*t))
+        ++t;
+    if (*t == '+' || *t == '-')
+        ++t;
+    int whole = 0;
+    while (IsDigit(*t))
+        ++t, ++whole;
+    int fraction = 0;
+    if (*t == '.')
+        for (++t; IsDigit(*t); ++t)
+            ++fraction;
+    while (IsBlankText(*t))
+        ++t;
+    if (*t == 0 && whole + fraction > 0 && whole <= 38)
+        return true;
+    return std::isfinite(float(std::strtod(text, nullptr)));
+}
+
 // Blanks, an optional sign, at least one digit, then a blank or the end;
 // within 32 bits.
 bool ParseStrictInt(const char* text, int32_t* out)
@@ -238,8 +263,7 @@ int TextPropertyReader::Next()
         return 0;
     }
     if (m_entry.kind == Tokenizer::kNumber &&
-        ((m_entry.numberKind == 2 && !IntTextInRange(m_entry.value)) ||
-            !std::isfinite(float(std::strtod(m_entry.value, nullptr)))))
+        ((m_entry.numberKind == 2 && !IntTextInRange(m_entry.value)) || !NumberTextFinite(m_entry.value)))
         ReportOutOfRange();
     return 1;
 }

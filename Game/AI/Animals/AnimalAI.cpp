@@ -10,10 +10,12 @@
 #include "Game/Actors/Player/Player.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
+#include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "Shared/World/Core/Movement/SweepState.h"
+#include "Shared/World/Simulation/Collision/ActorGrid.h"
 
 const ClassInfo AnimalAI::s_classInfo = {&EnemyAI::s_classInfo};
 
@@ -497,6 +499,9 @@ void AnimalAI::ExitStunned()
 {
     if (m_savedCategory != -1) {
         category = uint32_t(m_savedCategory);
+        // The grid's copy learns a volume category given back in place.
+        if (spatialHandle && level && level->actorGrid)
+            level->actorGrid->Refresh(this, spatialHandle);
         collideMask = uint32_t(m_savedContactMasks);
         SetGravity(m_savedGravity);
         stateFlags |= kStateNoShadow;

@@ -27,6 +27,7 @@
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "Shared/World/Simulation/Paths/ActorPathFollower.h"
+#include "Shared/World/Simulation/Collision/ActorGrid.h"
 
 namespace {
 
@@ -455,6 +456,9 @@ void EnemyAI::Respawn()
         sounds->StopAll();
     if (m_savedCategory != -1) {
         category = uint32_t(m_savedCategory);
+        // The grid's copy learns a volume category given back in place.
+        if (spatialHandle && level && level->actorGrid)
+            level->actorGrid->Refresh(this, spatialHandle);
         collideMask = uint32_t(m_savedContactMasks);
         touchMask = uint32_t(m_savedContactMasks);
         SetGravity(m_savedGravity);

@@ -464,6 +464,9 @@ bool Actor::ReadPropertySteps(PropertyReader& reader, bool everyStep, int32_t* d
         case kStepType:
             if (Keyed(key) && reader.GetInt(&number)) {
                 category = uint32_t(number);
+                // The grid's copy learns a volume category where it stands.
+                if (spatialHandle && level && level->actorGrid)
+                    level->actorGrid->Refresh(this, spatialHandle);
                 return true;
             }
             break;
@@ -913,13 +916,19 @@ bool Actor::TakeBinaryValue(uint64_t setter, const uint8_t* payload, const char*
     // numbers, reals) or as a vector of exactly three reals.
     // A real that is not finite is left to the dispatch, whose reader
     // refuses it.
+    // Asked only by the kinds that store reals: every actor's entries pass
+    // here.
     const bool oneInt = type == kRecordInts && size >= 4;
-    const bool oneFloat = type == kRecordFloats && size >= 4 && std::isfinite(PayloadFloat(payload));
-    const bool threeFloats = type == kRecordFloats && size == 12 && std::isfinite(PayloadFloat(payload)) &&
-                             std::isfinite(PayloadFloat(payload + 4)) && std::isfinite(PayloadFloat(payload + 8));
+    auto oneFloat = [&] { return type == kRecordFloats && size >= 4 && std::isfinite(PayloadFloat(payload)); };
+    auto threeFloats = [&] {
+        return type == kRecordFloats && size == 12 && std::isfinite(PayloadFloat(payload)) &&
+               std::isfinite(PayloadFloat(payload + 4)) && std::isfinite(PayloadFloat(payload + 8));
+    };
     switch (kind) {
     case kSetInt: {
-        if (!oneInt)
+        // A placed actor's category goes through the dispatch, which
+        // refreshes the grid's copy.
+        if (!oneInt || (spatialHandle && field == reinterpret_cast<uint8_t*>(&category)))
             return false;
         const uint32_t value = PayloadWord(payload);
         std::memcpy(field, &value, sizeof value);
@@ -936,14 +945,14 @@ bool Actor::TakeBinaryValue(uint64_t setter, const uint8_t* payload, const char*
         break;
     }
     case kSetFloat: {
-        if (!oneFloat)
+        if (!oneFloat())
             return false;
         const float value = PayloadFloat(payload);
         std::memcpy(field, &value, sizeof value);
         break;
     }
     case kSetWakeRadius: {
-        const float value = oneFloat ? PayloadFloat(payload) : 0.0f;
+        const float value = oneFloat() ? PayloadFloat(payload) : 0.0f;
         if (!(value > 0.0f))
             return false;
         wake.radius = value;
@@ -951,21 +960,21 @@ bool Actor::TakeBinaryValue(uint64_t setter, const uint8_t* payload, const char*
     }
     case kSetVec3:
     case kSetPos: {
-        if (!threeFloats || (kind == kSetPos && spatialHandle))
+        if ((kind == kSetPos && spatialHandle) || !threeFloats())
             return false;
         const Vec3 value{PayloadFloat(payload), PayloadFloat(payload + 4), PayloadFloat(payload + 8)};
         std::memcpy(field, &value, sizeof value);
         break;
     }
     case kSetRot: {
-        if (!threeFloats)
+        if (!threeFloats())
             return false;
         const Vec3 v{PayloadFloat(payload), PayloadFloat(payload + 4), PayloadFloat(payload + 8)};
         SetRotationEuler(Vec3{v.x * kDegrees, v.y * kDegrees, v.z * kDegrees});
         break;
     }
     case kSetHealthFloat: {
-        if (!oneFloat)
+        if (!oneFloat())
             return false;
         const float value = PayloadFloat(payload);
         const size_t at = setter >> 16 & 0xFFFF;

@@ -38,6 +38,7 @@ ActorGridLevel::ActorGridLevel(const Vec3& lower, const Vec3& upper, float cellS
       m_entries(nullptr),
       m_entryBlock(nullptr),
       m_occupied(nullptr),
+      m_volumeCells(nullptr),
       m_entryCount(0),
       m_loose(false),
       m_widest(0.0f),
@@ -52,11 +53,11 @@ ActorGridLevel::ActorGridLevel(const Vec3& lower, const Vec3& upper, float cellS
         for (size_t i = 0; i < count; ++i)
             m_cells[i] = nullptr;
     // The cells on cache lines of their own, then a bit a cell for those
-    // holding any.
+    // holding any, and one for those that may hold a volume.
     size_t words = (count + 63) / 64;
     if (m_cells)
         m_entryBlock =
-            EngineAlloc(count * sizeof(GridCellEntries) + alignof(GridCellEntries) + words * sizeof(uint64_t));
+            EngineAlloc(count * sizeof(GridCellEntries) + alignof(GridCellEntries) + 2 * words * sizeof(uint64_t));
     if (m_entryBlock) {
         uintptr_t at = reinterpret_cast<uintptr_t>(m_entryBlock);
         at = (at + alignof(GridCellEntries) - 1) & ~uintptr_t(alignof(GridCellEntries) - 1);
@@ -64,7 +65,8 @@ ActorGridLevel::ActorGridLevel(const Vec3& lower, const Vec3& upper, float cellS
         for (size_t i = 0; i < count; ++i)
             new (m_entries + i) GridCellEntries{};
         m_occupied = reinterpret_cast<uint64_t*>(m_entries + count);
-        for (size_t i = 0; i < words; ++i)
+        m_volumeCells = m_occupied + words;
+        for (size_t i = 0; i < 2 * words; ++i)
             m_occupied[i] = 0;
     }
 }
@@ -104,6 +106,7 @@ void ActorGridLevel::DropEntries()
     m_entryBlock = nullptr;
     m_entries = nullptr;
     m_occupied = nullptr;
+    m_volumeCells = nullptr;
     m_entryCount = 0;
     m_loose = false;
     m_widest = 0.0f;
@@ -116,11 +119,30 @@ void ActorGridLevel::ClearEntries()
     for (uint32_t i = 0; i < CellCount(); ++i)
         m_entries[i].count = 0;
     for (uint32_t i = 0; i < (CellCount() + 63) / 64; ++i)
-        m_occupied[i] = 0;
+        m_occupied[i] = m_volumeCells[i] = 0;
     m_entryCount = 0;
     m_loose = false;
     m_widest = 0.0f;
     m_centresAstray = false;
+}
+
+void ActorGridLevel::MarkVolume(uint32_t index, const Actor* actor)
+{
+    if (actor->category & Actor::kCategoryVolume)
+        m_volumeCells[index >> 6] |= uint64_t(1) << (index & 63);
+}
+
+void ActorGridLevel::RecountVolumes(uint32_t index)
+{
+    uint64_t bit = uint64_t(1) << (index & 63);
+    if (!(m_volumeCells[index >> 6] & bit))
+        return;
+    const GridCellEntries& cell = m_entries[index];
+    const GridEntry* entries = cell.Entries();
+    for (uint32_t i = 0; i < cell.count; ++i)
+        if (entries[i].actor->category & Actor::kCategoryVolume)
+            return;
+    m_volumeCells[index >> 6] &= ~bit;
 }
 
 bool ActorGridLevel::Fits(uint32_t index, const GridEntry& e) const
@@ -151,6 +173,7 @@ void ActorGridLevel::AddEntry(uint32_t index, const Actor* actor)
     e = GridEntry{actor->position, actor->boundingRadius, const_cast<Actor*>(actor)};
     ++m_entryCount;
     m_occupied[index >> 6] |= uint64_t(1) << (index & 63);
+    MarkVolume(index, actor);
     // Placed by its position: only its radius may not fit.
     if (!(e.radius <= m_halfCell))
         m_loose = true;
@@ -180,6 +203,7 @@ void ActorGridLevel::RemoveEntry(uint32_t index, const Actor* actor)
     std::memmove(e, e + 1, (entries + cell.count - e - 1) * sizeof(GridEntry));
     if (--cell.count == 0)
         m_occupied[index >> 6] &= ~(uint64_t(1) << (index & 63));
+    RecountVolumes(index);
     if (--m_entryCount == 0) {
         m_loose = false;
         m_widest = 0.0f;
@@ -199,6 +223,7 @@ void ActorGridLevel::RefreshEntry(uint32_t index, const Actor* actor, bool inIts
         return;
     e->position = actor->position;
     e->radius = actor->boundingRadius;
+    MarkVolume(index, actor);
     if (inItsCell ? !(e->radius <= m_halfCell) : !Fits(index, *e))
         m_loose = true;
     if (e->radius > m_widest)
@@ -279,8 +304,11 @@ void ActorGridLevel::QueryNear(ActorQueryResult& out, const Vec3& point, uint32_
             }
             return true;
         };
-        ScanOccupiedCells(point.x - m_cellSize, point.z - m_cellSize, point.x + m_cellSize, point.z + m_cellSize,
-                          scanCell);
+        // Only a volume passes a mask of that category alone, and a cell
+        // without its bit holds none.
+        const uint64_t* marks = (mask & ~uint32_t(Actor::kCategoryVolume)) ? m_occupied : m_volumeCells;
+        ScanMarkedCells(marks, point.x - m_cellSize, point.z - m_cellSize, point.x + m_cellSize,
+                        point.z + m_cellSize, scanCell);
         return;
     }
     GridCell from = CellOf(point.x - m_cellSize, point.z - m_cellSize);

@@ -59,7 +59,8 @@ public:
     // The candidates of the cells that the box, grown by one cell, covers
     // whose bounding spheres overlap the box.
     void QueryBox(ActorQueryResult& out, const Vec3& lower, const Vec3& upper, uint32_t mask) const;
-    // Every candidate of the point's cell and its neighbours.
+    // Every candidate of the point's cell and its neighbours. A mask of the
+    // volume category alone reads only the cells that may hold a volume.
     void QueryNear(ActorQueryResult& out, const Vec3& point, uint32_t mask) const;
     // Calls visit(context, actor) for every actor of the grid, of any kind,
     // whose centre lies in the box (bounds included), in no set order.
@@ -76,9 +77,10 @@ public:
 
     // The cell's copy of the actor, kept with every link and unlink and
     // every placing of the actor (an actor whose position or radius is
-    // written is placed again). Without room for a copy the grid drops
-    // its copies and its queries read the lists. The actor added was just
-    // placed by its position.
+    // written is placed again, and one given the volume category where it
+    // stands has its copy refreshed). Without room for a copy the grid
+    // drops its copies and its queries read the lists. The actor added was
+    // just placed by its position.
     void AddEntry(uint32_t index, const Actor* actor);
     static GridEntry* FindEntry(GridCellEntries& cell, const Actor* actor);
     void RemoveEntry(uint32_t index, const Actor* actor);
@@ -97,6 +99,10 @@ public:
     GridCellEntries* m_entries;  // null without room for them
     void* m_entryBlock;          // m_entries' allocation
     uint64_t* m_occupied;        // a bit a cell: it has entries
+    // A bit a cell: an entry's actor was of the volume category when it was
+    // added or refreshed there (it may have left it since; never the other
+    // way). In a crowd the volume lookups then read no creature.
+    uint64_t* m_volumeCells;
     uint32_t m_entryCount;       // of all cells
     // An entry was outside its cell or wider than half a cell since the
     // grid was last empty.
@@ -118,8 +124,16 @@ private:
     template <class Scan>
     void ScanOccupiedCells(float lowX, float lowZ, float highX, float highZ, Scan scan) const
     {
+        ScanMarkedCells(m_occupied, lowX, lowZ, highX, highZ, scan);
+    }
+    // The same over the cells of a bit set in `marks` (a subset of the
+    // occupied), each cell read once.
+    template <class Scan>
+    void ScanMarkedCells(const uint64_t* marks, float lowX, float lowZ, float highX, float highZ, Scan scan) const
+    {
         if (m_columns == 1 && m_rows == 1) {
-            scan(0u);
+            if (marks == m_occupied || (marks[0] & 1))
+                scan(0u);
             return;
         }
         GridCell from = CellOf(lowX, lowZ);
@@ -128,7 +142,7 @@ private:
             for (int32_t column = from.column; column <= to.column; ++column) {
                 uint32_t index = uint32_t(row * m_columns + column);
                 // Most cells are empty: their lines are not read.
-                if ((m_occupied[index >> 6] >> (index & 63) & 1) && !scan(index))
+                if ((marks[index >> 6] >> (index & 63) & 1) && !scan(index))
                     return;
             }
         }
@@ -142,6 +156,10 @@ private:
         return int32_t(value);
     }
     void DropEntries();
+    void MarkVolume(uint32_t index, const Actor* actor);
+    // Clears the cell's volume bit when none of its entries' actors is of
+    // the volume category any more.
+    void RecountVolumes(uint32_t index);
     // The entry's centre lies in the cell and its radius within half a cell.
     bool Fits(uint32_t index, const GridEntry& e) const;
 };

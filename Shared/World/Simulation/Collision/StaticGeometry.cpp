@@ -44,6 +44,8 @@ constexpr float kFaceTolerance = 0.01f;
 constexpr int32_t kShortRayLeafFaces = 64;
 
 StaticGeometry::Totals g_totals{};
+// Whether geometries loaded from now on keep the file's tree.
+bool g_keepFileTree = false;
 
 // The counts are all 32-bit counters: taken and added as one array.
 constexpr size_t kCounters = sizeof(CollisionStatistics) / sizeof(uint32_t);
@@ -797,6 +799,13 @@ bool StaticGeometry::SegmentHitsGrownBox(const SweepSphere& sweep, const Bounds&
     return SegmentHitsBox(sweep.start, sweep.motion, box.Grown(sweep.radius), false);
 }
 
+bool StaticGeometry::KeepFileTree(bool keep)
+{
+    bool before = g_keepFileTree;
+    g_keepFileTree = keep;
+    return before;
+}
+
 bool StaticGeometry::UseWideRayBoxes(bool use)
 {
 #ifdef KAVAN_WIDE_RAY_BOXES
@@ -866,8 +875,9 @@ void StaticGeometry::AddToTotals(int64_t sign) const
     int64_t surfaceTypes = int64_t(m_surfaceTypes.Count());
     g_totals.faceCount += sign * m_faceCount;
     g_totals.faceBytes += sign * int64_t(m_faceCount) * int64_t(sizeof(StaticGeometryFace));
-    g_totals.faceListBytes += sign * int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryFace*));
-    g_totals.nodeBytes += sign * int64_t(m_nodeCount) * int64_t(sizeof(StaticGeometryNode));
+    // The file's tree counts while it is held.
+    g_totals.faceListBytes += m_faceList ? sign * int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryFace*)) : 0;
+    g_totals.nodeBytes += m_nodes ? sign * int64_t(m_nodeCount) * int64_t(sizeof(StaticGeometryNode)) : 0;
     g_totals.surfaceTypeBytes += sign * surfaceTypes * kSurfaceTypeBytes;
     g_totals.vertexCount += sign * m_vertexCount;
     g_totals.vertexBytes += sign * int64_t(m_vertexCount) * int64_t(sizeof(Vec3));
@@ -988,6 +998,15 @@ bool StaticGeometry::LoadContents(Iff& file, const char** reason)
         m_shortRayMargin = 2.0f * kFaceTolerance + extent * 8e-6f;
         if (!ChooseShortRayWidth())
             return false;
+        // The walks read their copies alone; the octree walk of rays that
+        // have no tree of their own reads the file's.
+        if (m_rayFaces && !g_keepFileTree) {
+            MemFree(m_nodes);
+            MemFree(m_faceList);
+            m_nodes = nullptr;
+            m_faceList = nullptr;
+            m_root = nullptr;
+        }
     }
     file.exitForm();
     return true;
@@ -2450,11 +2469,11 @@ bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) co
     bool prune = sweep.motion.LengthSquared() > reach * reach;
     SweepState state{sweep, Bounds::FromSweep(sweep), out, kNoHit, false,
                      prune ? Probe(sweep.start, sweep.motion, sweep.radius) : Probe()};
-    if (m_root && prune) {
+    if (HasTree() && prune) {
         SweepGroup<1> alone;
         alone.Add(state);
         SweepNode(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, alone, 1u);
-    } else if (m_root) {
+    } else if (HasTree()) {
         state.SetNear(Probe::PadOf(sweep.start, sweep.motion, sweep.radius));
         const StaticGeometrySweepStart* start = SweepStartOf(sweep, state.box);
         if (start)
@@ -2483,7 +2502,7 @@ void StaticGeometry::SweepQueries(const SweepSphere* sweeps, int32_t count, Cont
             const SweepSphere& sweep = sweeps[next];
             float reach = sweep.radius + 1.0f;
             float pad = Probe::PadOf(sweep.start, sweep.motion, sweep.radius);
-            if (!m_root || !(sweep.motion.LengthSquared() > reach * reach) || pad < 0.0f) {
+            if (!HasTree() || !(sweep.motion.LengthSquared() > reach * reach) || pad < 0.0f) {
                 found[next] = SweepQuery(out[next], sweep);
                 continue;
             }
@@ -2883,14 +2902,15 @@ bool StaticGeometry::ShortRayLeaf(const Vec3& start, const Vec3& end, uint32_t& 
         }
         return true;
     };
-    const StaticGeometryNode* node = m_root;
+    // The walks' copy mirrors the file's tree.
+    bool isLeaf = m_walkNodeCount == 0;
+    bool isRoot = true;
     Bounds cube = m_cube;
     uint32_t sides = 0x3Fu;
-    // The node's place in the walks' copy, which mirrors the tree.
     uint32_t index = 0;
     if (!holds(cube, sides))
         return false;
-    while (node->childCount > 0) {
+    while (!isLeaf) {
         float half = (cube.max.x - cube.min.x) * 0.5f;
         uint32_t octant = (start.x >= cube.min.x + half ? 1u : 0u) | (start.y >= cube.min.y + half ? 2u : 0u) |
                           (start.z >= cube.min.z + half ? 4u : 0u);
@@ -2899,20 +2919,17 @@ bool StaticGeometry::ShortRayLeaf(const Vec3& start, const Vec3& end, uint32_t& 
         Bounds inner = cube.Octant(int(octant));
         if (!holds(inner, innerSides))
             return false;
-        node = node->children[octant];
         cube = inner;
         sides = innerSides;
-        if (!node) {
+        if (!(m_walkNodes[index].octants & (1u << octant))) {
             empty = true;
             return true;
         }
-        const StaticGeometryWalkNode& walk = m_walkNodes[index];
-        uint32_t bit = 1u << octant;
-        index = walk.leaves & bit ? walk.firstLeaf + kBitCounts[walk.leaves & (bit - 1)]
-                                  : walk.firstNode + kBitCounts[walk.octants & ~walk.leaves & (bit - 1)];
+        index = WalkChild(index, octant, isLeaf);
+        isRoot = false;
     }
     leaf = index;
-    return node != m_root && node->faceCount <= kShortRayLeafFaces;
+    return !isRoot && m_walkLeaves[index].count <= uint32_t(kShortRayLeafFaces);
 }
 
 void StaticGeometry::RayLeaf(uint32_t index, RayState& state) const
@@ -2952,7 +2969,7 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
     ++counts.geometryRays;
     // Only short rays are kept: the ones an actor standing still asks again
     // (its ground probe); a long ray neither reads nor writes the record.
-    const bool shortRay = m_root && IsShortRay(start, start + motion);
+    const bool shortRay = HasTree() && IsShortRay(start, start + motion);
     LastRay& last = m_lastRay;
     if (shortRay && last.known && std::memcmp(&last.start, &start, sizeof start) == 0 &&
         std::memcmp(&last.motion, &motion, sizeof motion) == 0) {
@@ -2985,7 +3002,7 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
             ++CollisionStatistics::Get().nodesVisited;
         else
             RayLeaf(leaf, state);
-    } else if (m_root && RayHitsGrownBox(start, motion, m_cube)) {
+    } else if (HasTree() && RayHitsGrownBox(start, motion, m_cube)) {
         if (m_rayFaces)
             RayTree(state);
         else
@@ -3006,23 +3023,39 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
     return state.found;
 }
 
-float StaticGeometry::DistanceToFaces(const StaticGeometryNode* node, const Vec3& p, float limit) const
+uint32_t StaticGeometry::WalkChild(uint32_t index, uint32_t octant, bool& leaf) const
+{
+    const StaticGeometryWalkNode& walk = m_walkNodes[index];
+    uint32_t bit = 1u << octant;
+    leaf = (walk.leaves & bit) != 0;
+    return leaf ? walk.firstLeaf + kBitCounts[walk.leaves & (bit - 1)]
+                : walk.firstNode + kBitCounts[walk.octants & ~walk.leaves & (bit - 1)];
+}
+
+float StaticGeometry::DistanceToFaces(uint32_t index, bool leaf, const Bounds& cube, const Vec3& p,
+                                      float limit) const
 {
     float reach = Fabs(limit);
-    const Bounds& b = node->bounds;
+    const Bounds& b = cube;
     if (b.min.x - p.x >= reach || p.x - b.max.x >= reach || b.min.z - p.z >= reach || p.z - b.max.z >= reach ||
         b.min.y - p.y >= reach || p.y - b.max.y >= reach)
         return limit;
     float best = limit;
-    if (node->childCount > 0) {
-        for (const StaticGeometryNode* child : node->children) {
-            if (child)
-                best = DistanceToFaces(child, p, best);
+    if (!leaf) {
+        const uint32_t octants = m_walkNodes[index].octants;
+        for (uint32_t octant = 0; octant < 8; ++octant) {
+            if (!(octants & (1u << octant)))
+                continue;
+            bool childLeaf = false;
+            uint32_t child = WalkChild(index, octant, childLeaf);
+            best = DistanceToFaces(child, childLeaf, cube.Octant(int(octant)), p, best);
         }
         return best;
     }
-    for (int32_t i = 0; i < node->faceCount; ++i) {
-        const StaticGeometryFace& face = *node->faces[i];
+    // The leaf's faces in the file's order, through their copies' places.
+    const StaticGeometryWalkLeaf& faces = m_walkLeaves[index];
+    for (uint32_t i = 0; i < faces.count; ++i) {
+        const StaticGeometryFace& face = m_faces[m_faceCopies[m_walkEntries[faces.first + i]].face];
         float h = Dot(p - face.A(), face.normal);
         if (!(Fabs(h) < reach))
             continue;
@@ -3061,5 +3094,5 @@ float StaticGeometry::DistanceToFaces(const StaticGeometryNode* node, const Vec3
 float StaticGeometry::SphereDistance(const Vec3& p) const
 {
     ++CollisionStatistics::Get().geometryDistances;
-    return m_root ? DistanceToFaces(m_root, p, 1e30f) : 1e30f;
+    return HasTree() ? DistanceToFaces(0, m_walkNodeCount == 0, m_cube, p, 1e30f) : 1e30f;
 }

@@ -105,6 +105,11 @@ public:
     // processor can (the default), else four at a time: the same answers,
     // which tests compare. Returns whether eight are tried from now on.
     static bool UseWideRayBoxes(bool use);
+    // Whether a geometry loaded from now on keeps the file's octree and face
+    // list once the walks' copies are made (off by default: the walks read
+    // only their copies, and the memory goes back). A geometry whose rays
+    // walk the octree keeps them either way. Returns the setting before.
+    static bool KeepFileTree(bool keep);
 
     int32_t GetVertexCount() const { return m_vertexCount; }
     int32_t GetFaceCount() const { return m_faceCount; }
@@ -112,6 +117,8 @@ public:
     int32_t GetFaceListCount() const { return m_faceListCount; }
     const Vec3* GetVertices() const { return m_vertices; }
     const StaticGeometryFace* GetFaces() const { return m_faces; }
+    // The file's octree and face list: null once they were given back
+    // after the load (see KeepFileTree); the counts stay the file's.
     const StaticGeometryNode* GetNodes() const { return m_nodes; }
     StaticGeometryFace* const* GetFaceList() const { return m_faceList; }
     const StaticGeometryNode* GetRoot() const { return m_root; }
@@ -133,6 +140,11 @@ private:
     bool ReadFaceList(Iff& file, const char** reason);
     bool ReadNodes(Iff& file, const char** reason);
     bool ComputeNodeBounds(StaticGeometryNode* node, const Bounds& cube, int32_t depth);
+    // Whether the geometry has a tree (every loaded geometry with nodes).
+    bool HasTree() const { return m_walkNodeCount + m_walkLeafCount > 0; }
+    // The child of a node of the walks' copy in that octant (which it has),
+    // and whether that child is a leaf.
+    uint32_t WalkChild(uint32_t index, uint32_t octant, bool& leaf) const;
     void AddToTotals(int64_t sign) const;
     // The contact's surface type and kind from a face's material.
     void ResolveMaterial(ContactRecord& contact, uint32_t material) const;
@@ -245,7 +257,7 @@ private:
     void RayLeaf(uint32_t index, RayState& state) const;
     // Whether the ray meets the cubes from the root down to the leaf.
     static bool Reaches(const StaticGeometryRayLeaf& leaf, RayState& state);
-    float DistanceToFaces(const StaticGeometryNode* node, const Vec3& p, float limit) const;
+    float DistanceToFaces(uint32_t index, bool leaf, const Bounds& cube, const Vec3& p, float limit) const;
 
     int32_t m_vertexCount = 0;
     int32_t m_faceCount = 0;

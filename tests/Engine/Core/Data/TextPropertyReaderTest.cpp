@@ -416,3 +416,39 @@ TEST(TextPropertyReader, ANumberOutOfRangeIsNamedOnceWithItsLine)
     }
     EXPECT_EQ(out.find("Fine"), std::string::npos) << out;
 }
+
+// Plain decimals are judged without strtod; every number must still be
+// named out of range exactly where strtod reads it as no finite float.
+TEST(TextPropertyReader, NumbersAreNamedOutOfRangeWhereStrtodReadsNoFiniteFloat)
+{
+    const std::string nines38(38, '9');
+    const struct {
+        std::string value;
+        bool outOfRange;
+    } cases[] = {
+        {"123.25", false},
+        {"-0.5", false},
+        {"+7.", false},
+        {".5", false},
+        {nines38 + ".5", false},          // about 1e38: below the float's largest
+        {"9" + nines38 + ".5", true},     // 39 digits: 1e39
+        {"-9" + nines38 + ".0", true},
+        {"3.4e38", false},
+        {"3.5e38", true},
+        {"1E999", true},                  // a whole number by its text, endless as a real
+        {"2147483647", false},
+        {"0.0000000001", false},
+    };
+    Platform::HeadlessBackend& h = Platform::UseHeadless();
+    int index = 0;
+    for (const auto& c : cases) {
+        h.ClearStdout();
+        // A key of its own, so that no earlier report of the line stands in.
+        const std::string key = "PlainDecimalCase" + std::to_string(index++);
+        Reader r("* " + key + " = " + c.value + "\n");
+        while (r.r.Next()) {
+        }
+        const bool named = h.Stdout().find(key + " = " + c.value + " is out of range") != std::string::npos;
+        EXPECT_EQ(named, c.outOfRange) << c.value << ": " << h.Stdout();
+    }
+}

@@ -637,3 +637,102 @@ TEST(ActorGrid, APositionReadFromPropertiesKeepsTheCellsCopy)
     level.RemoveActor(a);
     delete a;
 }
+
+TEST(ActorGrid, VolumeLookupsAnswerAsTheListsDoInACrowd)
+{
+    // A crowd of creatures with a few volumes among them, moved, switched
+    // into and out of the volume category, and removed in turn: every near
+    // query answers as the lists do, for the volume mask alone (which
+    // reads only the cells that may hold a volume) and for the masks that
+    // read every cell.
+    TestHost host;
+    ActorGrid grid;
+    grid.Build(Vec3{-50, -10, -50}, Vec3{150, 10, 150});
+    constexpr uint32_t kCreature = 0x20;
+    constexpr uint32_t kVolume = Actor::kCategoryVolume;
+    std::mt19937 random(29);
+    std::uniform_real_distribution<float> at(-60.0f, 160.0f);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<TestActor> actors(400);
+    for (size_t i = 0; i < actors.size(); ++i) {
+        TestActor& a = actors[i];
+        const bool volume = i % 25 == 0;
+        MakeCandidate(a, {at(random), 0.0f, at(random)}, volume ? 2.0f + 40.0f * unit(random) : 0.5f,
+                      volume ? kVolume : kCreature);
+        // A volume that is off and collides with nothing is no candidate.
+        if (volume && i % 50 == 0)
+            a.stateFlags &= ~Actor::kStateCollides;
+        a.on = i % 100 != 0;
+        grid.Place(&a, &a.spatialHandle);
+    }
+    const uint32_t masks[] = {kVolume, kVolume | kCreature, kCreature, kVolume | 1, 0};
+    auto expectAsListed = [&](const char* when) {
+        for (int i = 0; i < 80; ++i) {
+            const Vec3 point{at(random), 0.0f, at(random)};
+            for (uint32_t mask : masks)
+                for (size_t capacity : {size_t(500), size_t(1)})
+                    ASSERT_EQ(GridNear(grid, point, mask, capacity), ListedNear(grid, point, mask, capacity))
+                        << when << ": near " << point.x << " " << point.z << ", mask " << mask << ", room "
+                        << capacity;
+        }
+    };
+    expectAsListed("placed");
+    for (int round = 0; round < 6; ++round) {
+        for (TestActor& a : actors) {
+            float u = unit(random);
+            if (u < 0.4f) {
+                a.SetPosition(a.position + Vec3{8.0f * unit(random) - 4.0f, 0.0f, 8.0f * unit(random) - 4.0f});
+                grid.Place(&a, &a.spatialHandle);
+            } else if (u < 0.5f) {
+                // Into or out of the volume category where it stands.
+                a.category ^= kVolume;
+                if (a.spatialHandle)
+                    grid.Refresh(&a, a.spatialHandle);
+            } else if (u < 0.6f) {
+                if (a.spatialHandle)
+                    grid.Remove(&a, &a.spatialHandle);
+                else
+                    grid.Place(&a, &a.spatialHandle);
+            }
+        }
+        expectAsListed("moved");
+    }
+    for (TestActor& a : actors)
+        grid.Remove(&a, &a.spatialHandle);
+    expectAsListed("emptied");
+}
+
+TEST(ActorGrid, AVolumeCategoryReadFromPropertiesIsFoundWhereTheActorStands)
+{
+    TestHost host;
+    Level level("grid");
+    level.actorGrid->Build(Vec3{0, -10, 0}, Vec3{100, 10, 100});
+    auto* a = new TestActor();
+    level.AddActor(a, nullptr);
+    a->collideMask = 1;
+    a->category = 0x20;
+    a->on = 1;
+    a->SetBoundingRadius(1.0f, true);
+    a->SetPosition({15, 0, 15});
+    ASSERT_NE(a->spatialHandle, 0u);
+    Actor* storage[4];
+    ActorQueryResult before(storage, 4);
+    level.actorGrid->QueryNear(before, Vec3{15, 0, 15}, Actor::kCategoryVolume);
+    EXPECT_EQ(before.Count(), 0u);
+    for (WorldTest::Form form : {WorldTest::Form::Text, WorldTest::Form::Binary}) {
+        a->category = 0x20;
+        level.actorGrid->Refresh(a, a->spatialHandle);
+        WorldTest::EntryReader type(form, Tools::PropertyNode::Int("Type", int32_t(Actor::kCategoryVolume)));
+        ASSERT_TRUE(a->ReadPropertySteps(type.Reader()));
+        ASSERT_EQ(a->category, uint32_t(Actor::kCategoryVolume));
+        ActorQueryResult after(storage, 4);
+        level.actorGrid->QueryNear(after, Vec3{15, 0, 15}, Actor::kCategoryVolume);
+        EXPECT_EQ(std::vector<Actor*>(after.begin, after.write), (std::vector<Actor*>{a}));
+    }
+    // The binary entries' straight store leaves a placed actor's category
+    // to the dispatch (a record of whole numbers: type 7).
+    const uint8_t volume[4] = {uint8_t(Actor::kCategoryVolume), 0, 0, 0};
+    EXPECT_FALSE(a->TakeBinaryValue(Actor::BinarySetterFor("Type"), volume, nullptr, 7, 4));
+    level.RemoveActor(a);
+    delete a;
+}

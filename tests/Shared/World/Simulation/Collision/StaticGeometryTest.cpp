@@ -41,9 +41,18 @@ struct Loaded {
     bool ok = false;
 };
 
-// Opens the file image and loads its "COLL" form.
-Loaded Load(const StaticGeometryWriter& writer)
+// The file's octree and face list kept after the load while it lives:
+// the tests read them and compare with walks of them.
+struct KeptFileTree {
+    bool before = StaticGeometry::KeepFileTree(true);
+    ~KeptFileTree() { StaticGeometry::KeepFileTree(before); }
+};
+
+// Opens the file image and loads its "COLL" form, keeping the file's tree
+// unless asked not to.
+Loaded Load(const StaticGeometryWriter& writer, bool keepFileTree = true)
 {
+    const bool before = StaticGeometry::KeepFileTree(keepFileTree);
     Loaded loaded;
     loaded.bytes = writer.BuildFile();
     Iff file;
@@ -52,6 +61,7 @@ Loaded Load(const StaticGeometryWriter& writer)
     file.seekForm("COLL");
     loaded.geometry.reset(new StaticGeometry());
     loaded.ok = loaded.geometry->Load(file);
+    StaticGeometry::KeepFileTree(before);
     return loaded;
 }
 
@@ -170,6 +180,7 @@ TEST(StaticGeometry, TheLayoutFieldByField)
         file.seekForm("FILE");
         file.seekForm("COLL");
         StaticGeometry g;
+        KeptFileTree kept;
         ASSERT_TRUE(g.Load(file)) << wide;
         ASSERT_EQ(g.GetVertexCount(), int32_t(kFar + 1)) << wide;
         ExpectVec(g.GetVertices()[2], {1, 0, 0}, "last vertex of the first chunk");
@@ -1922,4 +1933,163 @@ TEST(StaticGeometry, AReloadedGeometryWalksTheRayAskedBefore)
 
     g.Free();
     EXPECT_FALSE(Ask(g, start, probe).found);
+}
+
+namespace {
+
+Vec3 CrossOf(const Vec3& a, const Vec3& b)
+{
+    return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// The signed distance as the file's octree gave it: nodes in octant order,
+// a leaf's faces in the face list's order.
+float OldDistance(const StaticGeometryNode* node, const Vec3& p, float limit)
+{
+    float reach = std::fabs(limit);
+    const Bounds& b = node->bounds;
+    if (b.min.x - p.x >= reach || p.x - b.max.x >= reach || b.min.z - p.z >= reach || p.z - b.max.z >= reach ||
+        b.min.y - p.y >= reach || p.y - b.max.y >= reach)
+        return limit;
+    float best = limit;
+    if (node->childCount > 0) {
+        for (const StaticGeometryNode* child : node->children)
+            if (child)
+                best = OldDistance(child, p, best);
+        return best;
+    }
+    for (int32_t i = 0; i < node->faceCount; ++i) {
+        const StaticGeometryFace& face = *node->faces[i];
+        float h = Dot(p - face.A(), face.normal);
+        if (!(std::fabs(h) < reach))
+            continue;
+        Vec3 q = p - face.normal * h;
+        bool outside = false;
+        for (int k = 0; k < 3 && !outside; ++k) {
+            const Vec3& e0 = *face.vertices[k];
+            const Vec3& e1 = *face.vertices[(k + 1) % 3];
+            Vec3 e = e1 - e0;
+            float t = Dot(CrossOf(e, face.normal), q - e0);
+            if (t <= 0.0f)
+                continue;
+            outside = true;
+            float u = Dot(q - e0, e);
+            float edgeSquared = e.LengthSquared();
+            float candidate;
+            if (u <= 0.0f)
+                candidate = (p - e0).Length();
+            else if (u >= edgeSquared)
+                candidate = (p - e1).Length();
+            else
+                candidate = std::sqrt(h * h + t * t / edgeSquared);
+            if (candidate * candidate < best * best) {
+                best = h < 0.0f ? -candidate : candidate;
+                reach = candidate;
+            }
+        }
+        if (!outside) {
+            best = h;
+            reach = std::fabs(h);
+        }
+    }
+    return best;
+}
+
+// The same answer from two geometries of one file: the face by its place.
+void ExpectSameAnswer(bool found, const ContactRecord& got, const StaticGeometry& g, bool wantFound,
+                      const ContactRecord& want, const StaticGeometry& w, const std::string& what)
+{
+    ASSERT_EQ(found, wantFound) << what;
+    if (!found)
+        return;
+    EXPECT_EQ(got.m_hit.t, want.m_hit.t) << what;
+    EXPECT_EQ(std::memcmp(&got.m_hit.point, &want.m_hit.point, sizeof(Vec3)), 0) << what;
+    EXPECT_EQ(std::memcmp(&got.m_hit.normal, &want.m_hit.normal, sizeof(Vec3)), 0) << what;
+    EXPECT_EQ(got.m_face - g.GetFaces(), want.m_face - w.GetFaces()) << what;
+    EXPECT_EQ(got.m_edge, want.m_edge) << what;
+    EXPECT_EQ(got.m_vertex, want.m_vertex) << what;
+}
+
+} // namespace
+
+TEST(StaticGeometry, AGeometryThatGaveBackTheFilesTreeAnswersAsOneThatKeepsIt)
+{
+    // Rolling ground with a soup of triangles above it, in leaves of four
+    // faces: the geometry that gave back the file's octree and face list
+    // after its load (the default) holds none of their bytes and answers
+    // every ray, short ray, sweep, group of sweeps and distance as its twin
+    // that kept them, and its distances are the octree walk's bit for bit.
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto around = [&](float from, float to) { return from + (to - from) * unit(random); };
+    SimulationTest::TestHost host;
+    StaticGeometryWriter w;
+    const int n = 30;
+    auto height = [](int i, int k) { return 2.0f * std::sin(float(i) * 0.4f) * std::cos(float(k) * 0.3f); };
+    for (int i = 0; i <= n; ++i)
+        for (int k = 0; k <= n; ++k)
+            w.AddVertex(float(i), height(i, k), float(k));
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < n; ++k) {
+            uint32_t a = uint32_t(i * (n + 1) + k);
+            w.AddFace(a, a + 1, a + uint32_t(n) + 2);
+            w.AddFace(a, a + uint32_t(n) + 2, a + uint32_t(n) + 1);
+        }
+    for (int i = 0; i < 300; ++i) {
+        StaticGeometryWriter::Vertex a{around(0, float(n)), around(2, 8), around(0, float(n))};
+        w.AddTriangle(a, {a.x + around(-2, 2), a.y + around(-2, 2), a.z + around(-2, 2)},
+                      {a.x + around(-2, 2), a.y + around(-2, 2), a.z + around(-2, 2)});
+    }
+    w.SetMaxLeafFaces(4);
+    Loaded kept = Load(w);
+    const StaticGeometry::Totals before = StaticGeometry::GetTotals();
+    Loaded given = Load(w, false);
+    ASSERT_TRUE(kept.ok);
+    ASSERT_TRUE(given.ok);
+    const StaticGeometry& g = *given.geometry;
+    const StaticGeometry& k = *kept.geometry;
+    EXPECT_EQ(g.GetNodes(), nullptr);
+    EXPECT_EQ(g.GetRoot(), nullptr);
+    EXPECT_EQ(g.GetFaceList(), nullptr);
+    EXPECT_EQ(g.GetNodeCount(), k.GetNodeCount());
+    EXPECT_EQ(StaticGeometry::GetTotals().nodeBytes, before.nodeBytes);
+    EXPECT_EQ(StaticGeometry::GetTotals().faceListBytes, before.faceListBytes);
+    EXPECT_GT(StaticGeometry::GetTotals().faceBytes, before.faceBytes);
+    ASSERT_NE(k.GetRoot(), nullptr);
+
+    std::vector<SweepSphere> sweeps;
+    for (int i = 0; i < 600; ++i) {
+        const Vec3 at{around(-2, float(n + 2)), around(-3, 10), around(-2, float(n + 2))};
+        const float length = i % 3 == 0 ? around(0, 0.5f) : i % 3 == 1 ? around(0.5f, 4) : around(4, 40);
+        Vec3 motion{around(-1, 1), around(-1, 1), around(-1, 1)};
+        if (i % 5 == 0)
+            motion = {0, -1, 0};
+        motion = motion * length;
+        sweeps.push_back({at, i % 4 == 0 ? 0.0f : around(0.1f, 2.0f), motion});
+    }
+    for (size_t i = 0; i < sweeps.size(); ++i) {
+        const SweepSphere& s = sweeps[i];
+        const std::string what = "query " + std::to_string(i);
+        ContactRecord got, want;
+        const bool ray = g.RayQuery(got, s.start, s.motion);
+        ExpectSameAnswer(ray, got, g, k.RayQuery(want, s.start, s.motion), want, k, what + " (ray)");
+        ContactRecord sweepGot, sweepWant;
+        const bool sweep = g.SweepQuery(sweepGot, s);
+        ExpectSameAnswer(sweep, sweepGot, g, k.SweepQuery(sweepWant, s), sweepWant, k, what + " (sweep)");
+        // A distance reads every leaf within its reach: a few points.
+        if (i % 6 != 0)
+            continue;
+        const float distance = g.SphereDistance(s.start);
+        const float keptDistance = k.SphereDistance(s.start);
+        EXPECT_EQ(std::memcmp(&distance, &keptDistance, sizeof distance), 0) << what;
+        const float old = OldDistance(k.GetRoot(), s.start, 1e30f);
+        EXPECT_EQ(std::memcmp(&distance, &old, sizeof distance), 0) << what << ": " << distance << " " << old;
+    }
+    std::vector<ContactRecord> together(sweeps.size()), alone(sweeps.size());
+    std::unique_ptr<bool[]> foundTogether(new bool[sweeps.size()]), foundAlone(new bool[sweeps.size()]);
+    g.SweepQueries(sweeps.data(), int32_t(sweeps.size()), together.data(), foundTogether.get());
+    k.SweepQueries(sweeps.data(), int32_t(sweeps.size()), alone.data(), foundAlone.get());
+    for (size_t i = 0; i < sweeps.size(); ++i)
+        ExpectSameAnswer(foundTogether[i], together[i], g, foundAlone[i], alone[i], k,
+                         "grouped " + std::to_string(i));
 }
