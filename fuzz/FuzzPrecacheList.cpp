@@ -49,15 +49,21 @@ public:
 
 // Every name is on the disk (the rest of the input stands for them all),
 // but of a numbered texture set only the first three frames: the loader
-// counts frames until one is missing.
+// counts frames until one is missing. A frame's three digits stand before
+// the extension, or at the end of a name without one.
 int Exists(const char* name)
 {
     if (!name)
         return 0;
-    const char* dot = std::strrchr(name, '.');
-    if (dot && dot - name >= 3 && std::isdigit(static_cast<unsigned char>(dot[-1]))
-        && std::isdigit(static_cast<unsigned char>(dot[-2])) && std::isdigit(static_cast<unsigned char>(dot[-3])))
-        return std::atoi(dot - 3) <= 3 ? 1 : 0;
+    const char* base = name;
+    for (const char* p = name; *p; ++p)
+        if (*p == '\\' || *p == '/')
+            base = p + 1;
+    const char* dot = std::strrchr(base, '.');
+    const char* end = dot ? dot : base + std::strlen(base);
+    if (end - base >= 3 && std::isdigit(static_cast<unsigned char>(end[-1]))
+        && std::isdigit(static_cast<unsigned char>(end[-2])) && std::isdigit(static_cast<unsigned char>(end[-3])))
+        return std::atoi(end - 3) <= 3 ? 1 : 0;
     return 1;
 }
 

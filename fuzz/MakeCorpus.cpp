@@ -1042,6 +1042,22 @@ void ScriptEvents(const std::filesystem::path& folder, const std::filesystem::pa
                                          LinkKey::Int("eS", 21), LinkKey::Text("eA", "target")}});
     std::string stormText = Tools::LinkBlocksText({storm});
     Save(folder, "lightning-branches.txt", Bytes(stormText.begin(), stormText.end()));
+
+    // The largest int on every key counted from one (stored plus one).
+    Tools::LinkBlock largest;
+    largest.cause = "Sound";
+    largest.causeKeys = {LinkKey::Int("SC", INT32_MAX)};
+    largest.events = {{"Move", {LinkKey::Int("M", INT32_MAX)}},
+                      {"Vel.", {LinkKey::Int("Ac", INT32_MAX)}},
+                      {"ChCh", {LinkKey::Int("TaCh", INT32_MAX)}},
+                      {"CounterE", {LinkKey::Int("A", INT32_MAX)}},
+                      {"CoCh", {LinkKey::Int("TaCh", INT32_MAX), LinkKey::Int("App", INT32_MAX)}},
+                      {"MachConn", {LinkKey::Int("Type", INT32_MAX)}}};
+    Tools::LinkBlock largestOnSetup = largest;
+    largestOnSetup.cause = "Setup";
+    largestOnSetup.causeKeys = {};
+    std::string largestText = Tools::LinkBlocksText({largest, largestOnSetup});
+    Save(folder, "largest-int-keys.txt", Bytes(largestText.begin(), largestText.end()));
     // The channel, link, sound, video, controller, text and widget kinds with their own keys.
     std::vector<Tools::LinkBlock> media = MediaBlocks();
     std::string mediaText = Tools::LinkBlocksText(media);
@@ -1116,16 +1132,20 @@ Tools::ActorTypeDescription CorpusType()
 // (read from the disk folder "c:\fuzz"): the level, its types, instance
 // files and precache list; also the crafted data that once recursed for
 // ever, nested too deep or looped at start-up.
-void LevelArchives(const std::filesystem::path& folder)
+void LevelArchives(const std::filesystem::path& folder, const std::filesystem::path& large)
 {
     using Tools::PropertyNode;
     const std::string root = "c:\\fuzz\\data\\";
-    auto seed = [&](const std::string& name, const std::string& description, const Tools::TreeFileBuilder& tree) {
+    auto seedIn = [&](const std::filesystem::path& where, const std::string& name, const std::string& description,
+                      const Tools::TreeFileBuilder& tree) {
         Bytes bytes(description.begin(), description.end());
         bytes.push_back(0);
         Bytes archive = tree.Build();
         bytes.insert(bytes.end(), archive.begin(), archive.end());
-        Save(folder, name, bytes);
+        Save(where, name, bytes);
+    };
+    auto seed = [&](const std::string& name, const std::string& description, const Tools::TreeFileBuilder& tree) {
+        seedIn(folder, name, description, tree);
     };
     Tools::GameDescriptionWriter game;
     game.DataPath(".");
@@ -1213,7 +1233,7 @@ void LevelArchives(const std::filesystem::path& folder)
         tree.Add(root + "levels\\fuzz.atr", Tools::ActorTypeText({level}));
         tree.Add(root + "actors\\crate.atr", Tools::ActorTypeText({crate}));
         tree.Add(root + "levels\\fuzz.ati", deep);
-        seed("deep-nesting", game.Str(), tree);
+        seedIn(large, "deep-nesting", game.Str(), tree);
     }
 
     // A "GoTo" back to the folder being read, and a description with no level.
@@ -1291,6 +1311,16 @@ void PrecacheLists(const std::filesystem::path& folder)
     realList.Pack("data\\particle\\pack.ppk",
         {"data\\particle\\fire.parx", "data\\particle\\spark.emi", "data\\particle\\boom.eff"});
     Save(folder, "real-pack.pcl", withFiles(realList.Str(), real.Build()));
+
+    // The same with a texture set named without an extension: its frames'
+    // digits end the name.
+    Tools::TreeFileBuilder bare;
+    bare.Add("data\\particle\\fire.parx",
+        Text(Tools::ParticleFileWriter::PartDef(Tools::ParticleFileWriter::PartDefValues("spark_tga"))));
+    bare.Add("data\\particle\\spark.emi",
+        Text(Tools::ParticleFileWriter::EmitDef(Tools::ParticleFileWriter::EmitDefValues("fire", true))));
+    bare.Add("data\\particle\\boom.eff", Text(Tools::ParticleFileWriter::Effect({ { "fire", "spark" } })));
+    Save(folder, "texture-set-without-extension.pcl", withFiles(realList.Str(), bare.Build()));
 }
 
 void ActorTypeFiles(const std::filesystem::path& folder, const std::filesystem::path& large)
@@ -1695,7 +1725,7 @@ void WeaponClassFiles(const std::filesystem::path& folder)
     }
 }
 
-void InstanceFiles(const std::filesystem::path& folder)
+void InstanceFiles(const std::filesystem::path& folder, const std::filesystem::path& large)
 {
     using Tools::PropertyNode;
     Tools::InstanceFileWriter writer;
@@ -1843,7 +1873,7 @@ void InstanceFiles(const std::filesystem::path& folder)
         namesakes.Actor(outer);
     }
     std::string names = namesakes.Text();
-    Save(folder, "namesakes.ati", Bytes(names.begin(), names.end()));
+    Save(large, "namesakes.ati", Bytes(names.begin(), names.end()));
 }
 
 } // namespace
@@ -2468,6 +2498,24 @@ void GameActorKeys(const std::filesystem::path& folder)
             {named("mount-a", "MountAI", {PropertyNode::Text("RiderName", to("mount-b"))}),
              named("mount-b", "MountAI", {PropertyNode::Text("RiderName", to("mount-a"))})});
         Save(folder, "cycle-riders.atr", Bytes(riders.begin(), riders.end()));
+        // A generator that spawns itself without limits or waits; a mount
+        // naming itself in all nine spawn slots; a pickup of the largest type.
+        std::vector<PropertyNode> self = generator("self-maker");
+        for (PropertyNode& key : self)
+            if (key.Key() == "SpawnInterval" || key.Key() == "TotalSpawns")
+                key = key.Key() == "SpawnInterval" ? PropertyNode::Float("SpawnInterval", 0.0f)
+                                                   : PropertyNode::Int("TotalSpawns", -1);
+        const std::string selfText = Tools::ActorTypeText({named("self-maker", "GeneratorObject", self)});
+        Save(folder, "generator-self.atr", Bytes(selfText.begin(), selfText.end()));
+        std::vector<PropertyNode> fan;
+        for (const char* key : {"WeaponName1", "WeaponName2", "WeaponName3", "WeaponName4", "WeaponName5",
+                                "AccessoryName1", "AccessoryName2", "AccessoryName3", "RiderName"})
+            fan.push_back(PropertyNode::Text(key, to("fan9")));
+        const std::string fanText = Tools::ActorTypeText({named("fan9", "MountAI", fan)});
+        Save(folder, "fan9.atr", Bytes(fanText.begin(), fanText.end()));
+        const std::string pickupText = Tools::ActorTypeText(
+            {named("pickup-largest", "KavanPickup", {PropertyNode::Int("PickupType", INT32_MAX)})});
+        Save(folder, "pickup-type-largest.atr", Bytes(pickupText.begin(), pickupText.end()));
     }
 
     {
@@ -2628,6 +2676,22 @@ void AIRuns(const std::filesystem::path& folder)
         armedWithItself.variables.push_back(PropertyNode::Text("WeaponName" + std::to_string(slot), "fuzz.tre"));
     const std::string armedText = Tools::ActorTypeText({armedWithItself});
     Save(folder, "soldier-weapons-name-itself", join(Bytes(armedText.begin(), armedText.end()), Bytes()));
+    // A creature whose eight slots name a mount that names itself in all
+    // nine of its own.
+    Tools::ActorTypeDescription fanned = itself;
+    fanned.name = "$/types/f.atr";
+    fanned.variables.clear();
+    Tools::ActorTypeDescription fan = fanned;
+    fan.name = "$/types/g.atr";
+    fan.code = "MountAI";
+    for (const char* key : {"WeaponName1", "WeaponName2", "WeaponName3", "WeaponName4", "WeaponName5",
+                            "AccessoryName1", "AccessoryName2", "AccessoryName3", "RiderName"}) {
+        if (std::string(key) != "RiderName")
+            fanned.variables.push_back(PropertyNode::Text(key, fan.name));
+        fan.variables.push_back(PropertyNode::Text(key, fan.name));
+    }
+    const std::string fanText = Tools::ActorTypeText({fanned, fan});
+    Save(folder, "mount-fan9", join(Bytes(fanText.begin(), fanText.end()), Bytes()));
     Tools::ActorTypeDescription light;
     light.name = "c";
     light.code = "EnemyAI";
@@ -2974,13 +3038,13 @@ int main(int argc, char** argv)
     WaveFiles(root / "WaveFile");
     LinkBlocks(root / "LinkBlocks");
     ActorTypeFiles(root / "ActorTypeFile", root / "large" / "ActorTypeFile");
-    InstanceFiles(root / "InstanceFile");
+    InstanceFiles(root / "InstanceFile", root / "large" / "InstanceFile");
     FontFiles(root / "FontFile");
     WidgetScreens(root / "WidgetScreen");
     ImageFiles(root / "ImageFiles");
     FontIndexes(root / "FontIndex");
     PrecacheLists(root / "PrecacheList");
-    LevelArchives(root / "LevelArchive");
+    LevelArchives(root / "LevelArchive", root / "large" / "LevelArchive");
     GameSettingsFiles(root / "GameSettings");
     SaveSlotFiles(root / "SaveSlots");
     ScriptEvents(root / "ScriptEvents", root / "large" / "ScriptEvents");

@@ -220,9 +220,50 @@ for spawns in weapon rider cycle; do
   esac
   KAVAN4_LEVEL_REQUESTS=$wilds FRAMES=200 run
   [ "$status" -eq 0 ] || fail "a type that spawns itself ($spawns): exit status $status"
-  expect_line "not spawned: spawns made while setting up spawned actors nest deeper than 4" "a type that spawns itself ($spawns)"
+  expect_line "nest deeper than 4 (" "a type that spawns itself ($spawns)"
   grep -q '^Level Load Took' "$work/run.log" || fail "a type that spawns itself ($spawns): the Wilds did not load"
 done
+
+# A mount naming itself in all nine spawn slots: its set-up makes at most
+# its count, with one line, and the Wilds run on.
+fresh
+{
+  printf '* Actor = "%s"\n{\n  * Actor_Code = "MountAI"\n  * Actor_Variables = ""\n  {\n' "$mount"
+  for key in WeaponName1 WeaponName2 WeaponName3 WeaponName4 WeaponName5 AccessoryName1 AccessoryName2 \
+    AccessoryName3 RiderName; do
+    printf '    * %s = "%s"\n' "$key" "$mount"
+  done
+  printf '  }\n}\n'
+} >"$work/game/Data/Levels/Wilds/Mount.atr"
+KAVAN4_LEVEL_REQUESTS=$wilds FRAMES=200 run
+[ "$status" -eq 0 ] || fail "nine slots naming their type: exit status $status"
+[ "$(grep -c 'the most one set-up may make' "$work/run.log")" -eq 1 ] || fail "nine slots naming their type: not one line"
+grep -q '^Level Load Took' "$work/run.log" || fail "nine slots naming their type: the Wilds did not load"
+
+# A generator whose slot names its own type, switched on by its type, with
+# no limits or waits (once it ran the game out of memory): its line of
+# generators stops at its bound with one line and the Grove runs on; and
+# a script key counted from one at the largest int is refused with a line.
+grove='10:$/Data/Levels/Grove/Grove.atr'
+gen='$/Data/Levels/Grove/Gen.atr'
+fresh
+printf '* Actor = "%s"\n{\n  * Actor_Code = "GeneratorObject"\n  * Actor_Variables = ""\n  {\n    * TurnOn = 1\n    * Actor0 = "%s"\n    * ActorName0 = "gen"\n    * ActorChance0 = 1\n    * ActorQuantity0 = -1\n    * TotalSpawns = -1\n    * ActiveSpawns = -1\n    * WaitInterval = 0.0\n    * SpawnInterval = 0.0\n  }\n}\n' \
+  "$gen" "$gen" >"$work/game/Data/Levels/Grove/Gen.atr"
+printf '* Actor = "%s"\n{\n  * Name = "gen0"\n  * Pos = { 0.0 -1.5 12.0 }\n  * TurnOn = 1\n  * Link = ""\n  {\n    * Cause = "Setup"\n    * Event = "Move"\n    {\n      * M = 2147483647\n    }\n  }\n}\n' \
+  "$gen" >>"$work/game/Data/Levels/Grove/Grove.ati"
+KAVAN4_LEVEL_REQUESTS=$grove FRAMES=200 run
+[ "$status" -eq 0 ] || fail "a generator that spawns itself: exit status $status"
+[ "$(grep -c 'generators made by generators from one placed generator' "$work/run.log")" -eq 1 ] ||
+  fail "a generator that spawns itself: not one line"
+expect_line "M = 2147483647 is out of range and not taken." "a script key at the largest int"
+grep -q '^Level Load Took' "$work/run.log" || fail "a generator that spawns itself: the Grove did not load"
+
+# A pickup of the largest type has no text, with a line.
+fresh
+sed -i 's/PickupType = [0-9]*/PickupType = 2147483647/' "$work/game/Data/Levels/Range/Pickup0.atr"
+KAVAN4_LEVEL_REQUESTS='10:$/Data/Levels/Range/Range.atr' run
+[ "$status" -eq 0 ] || fail "a pickup of the largest type: exit status $status"
+expect_line "PickupType 2147483647 is out of range; the pickup has no text." "a pickup of the largest type"
 
 # "Multiplayer.hst" with its time limit at the integer limit (its minutes
 # once overflowed as seconds): "Versus" still enters the arena.

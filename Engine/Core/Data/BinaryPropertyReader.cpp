@@ -339,14 +339,28 @@ int BinaryPropertyReader::ReadInt(int32_t* out)
     return 1;
 }
 
+// A refused record is named by its file, key and offset, once a record and
+// a few in all.
+void BinaryPropertyReader::ReportRefusal(const char* what)
+{
+    if (m_named.size() >= kNamedLimit || !m_named.insert(m_record.start).second)
+        return;
+    LogPrintf("Property stream [%s], the record at offset %lld: %s %s.\n", m_fileName.CStr(),
+              static_cast<long long>(m_record.start), m_record.keyText ? m_record.keyText : "", what);
+}
+
 // A stored number that is not finite (no number, or endless) is refused as
 // the text reader refuses one: it would carry into every position and step
 // made from it.
 int BinaryPropertyReader::ReadFloat(float* out)
 {
     float v;
-    if (!ElementAsFloat(m_cursor, &v) || !std::isfinite(v))
+    if (!ElementAsFloat(m_cursor, &v))
         return 0;
+    if (!std::isfinite(v)) {
+        ReportRefusal("is no finite number and not taken");
+        return 0;
+    }
     *out = v;
     ++m_cursor;
     return 1;
@@ -358,9 +372,14 @@ bool BinaryPropertyReader::ReadFloats(int32_t count, float* out)
     if (m_record.type != 10 || m_record.size != 4 * count || m_cursor != 0)
         return false;
     float v[4];
-    for (int32_t i = 0; i < count; ++i)
-        if (!ElementAsFloat(i, &v[i]) || !std::isfinite(v[i]))
+    for (int32_t i = 0; i < count; ++i) {
+        if (!ElementAsFloat(i, &v[i]))
             return false;
+        if (!std::isfinite(v[i])) {
+            ReportRefusal("has a component that is no finite number and is not taken");
+            return false;
+        }
+    }
     std::memcpy(out, v, sizeof(float) * size_t(count));
     m_cursor = 1;
     return true;
@@ -428,8 +447,12 @@ int BinaryPropertyReader::GetInt(int32_t* out)
 int BinaryPropertyReader::GetFloat(float* out)
 {
     float v;
-    if (!ElementAsFloat(0, &v) || !std::isfinite(v))
+    if (!ElementAsFloat(0, &v))
         return 0;
+    if (!std::isfinite(v)) {
+        ReportRefusal("is no finite number and not taken");
+        return 0;
+    }
     *out = v;
     return 1;
 }

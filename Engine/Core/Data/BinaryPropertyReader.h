@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <set>
+
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Text/String.h"
 
@@ -28,6 +30,7 @@ public:
 
     // Empty without data: a failed open names no source.
     const char* GetSourceName() override { return m_data ? m_fileName.CStr() : ""; }
+    void ReportRefusal(const char* what) override;
     int IsBinary() override { return 1; }
     int AtEnd() override { return !m_data || m_size <= 0 || m_failed; }
     int ReadString(String& out) override;
@@ -179,5 +182,8 @@ private:
     String m_fileName;
     int64_t m_savedStart = -1;
     int32_t m_cursor = 0;       // element cursor of the readers
+    // The records whose refusal was named, a few in all.
+    static constexpr size_t kNamedLimit = 20;
+    std::set<int64_t> m_named;
     int64_t m_itemOffset = 0;   // next string-list item, from the payload
 };

@@ -70,6 +70,7 @@ HistoryTable::HistoryTable(const char* listFile)
         names.DeleteAll();
         int32_t highest = 0;
         KeyValueTableCheck check;
+        check.nameRanges = true;
         const int32_t pairs = ReadKeyValueTable(name.CStr(), &highest, &names, &check);
         if (!check.opened)
             refusal = "is missing or could not be read";
@@ -88,6 +89,9 @@ HistoryTable::HistoryTable(const char* listFile)
             m_refused.PushBackCopy(name);
             continue;
         }
+        if (pairs == 1)
+            LogPrintf("History file '%s' holds its title only: it has no items.\n",
+                      String(ResolveGamePath(name.CStr())).CStr());
         AddFile(name.CStr(), names);
     }
 }

@@ -1,6 +1,10 @@
 #include "Engine/Core/Data/KeyValueTable.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Files/GamePathResolver.h"
@@ -10,12 +14,29 @@
 #include "Engine/Core/Text/StringPool.h"
 #include "Engine/Core/Data/TextEscapes.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
+#include "Engine/Core/Data/Token.h"
 #include "Engine/Core/Data/Tokenizer.h"
 
 namespace {
 
 // A text id holds the text number in 16 bits.
 constexpr int32_t kHighestTextNumber = 0xFFFF;
+
+// Blanks, a sign and digits only, within 32 bits.
+bool IntTextWhole(const char* text)
+{
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    if (*text == '+' || *text == '-')
+        ++text;
+    if (*text < '0' || *text > '9')
+        return false;
+    while (*text >= '0' && *text <= '9')
+        ++text;
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    return *text == 0;
+}
 
 // The line (from 1) of a byte of the text.
 int32_t LineAt(const char* data, int32_t position)
@@ -24,6 +45,32 @@ int32_t LineAt(const char* data, int32_t position)
     for (int32_t i = 0; i < position; ++i)
         line += data[i] == '\n';
     return line;
+}
+
+// One line for each part of a pair that is taken in another form than
+// written (see KeyValueTableCheck::nameRanges).
+void NameRanges(const char* path, const char* data, const String& keyText, int32_t key, int32_t keyPosition,
+                const char* value, int32_t valuePosition)
+{
+    if (!data)
+        return;
+    if (key < 0 || key > kHighestTextNumber || !IntTextWhole(keyText.CStr()))
+        LogPrintf("%s, line %d: Key = %s is no item number (0 to %d); its Value is kept in its place.\n", path,
+                  LineAt(data, keyPosition), keyText.CStr(), kHighestTextNumber);
+    const size_t length = std::strlen(value);
+    if (length + 1 >= size_t(Token::kTextCapacity))
+        LogPrintf("%s, line %d: the Value of Key = %s is longer than %d characters; its first %d are kept.\n", path,
+                  LineAt(data, valuePosition), keyText.CStr(), Token::kTextCapacity - 1, Token::kTextCapacity - 1);
+    const char* open = std::strchr(value, '<');
+    const char* close = open ? std::strchr(open + 1, '>') : nullptr;
+    if (close && close > open + 1) {
+        const std::string number(open + 1, close);
+        errno = 0;
+        const long long read = std::strtoll(number.c_str(), nullptr, 10);
+        if (read > INT32_MAX || read < INT32_MIN || errno == ERANGE)
+            LogPrintf("%s, line %d: the default <%s> of Key = %s is beyond 32 bits; %d is taken.\n", path,
+                      LineAt(data, valuePosition), number.c_str(), keyText.CStr(), ParseIntClamped(number.c_str()));
+    }
 }
 
 // Calls onPair (key text, key number, value text) for every Value that
@@ -69,6 +116,8 @@ void ForEachPair(const char* name, OnPair onPair, KeyValueTableCheck* check = nu
             keyHasValue = false;
         } else if (reader.IsKey("Value") && haveKey) {
             keyHasValue = true;
+            if (check && check->nameRanges)
+                NameRanges(path.CStr(), data, keyText, key, keyPosition, reader.GetValueText(), entryPosition());
             onPair(keyText, key, reader.GetValueText());
         }
     }

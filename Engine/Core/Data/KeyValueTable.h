@@ -17,6 +17,11 @@ struct KeyValueTableCheck {
     bool opened = false;
     int32_t bytes = 0;
     String fault;
+    // With this set, what is taken in another form than written is named
+    // with its file and line: a Key that is no item number (0 to 65535), a
+    // default ("<n>" in the Value) beyond 32 bits, a Value cut to the
+    // reader's longest.
+    bool nameRanges = false;
 };
 
 // Appends every pair's Value, escapes decoded, to `values` (when given);

@@ -172,6 +172,22 @@ void PropertyReader::LogRejected(const char* context)
     Log("   %s ** ERROR ** Rejected: '%s'%s = '%s'\n", context);
 }
 
+void PropertyReader::ReportRefusal(const char* what)
+{
+    const char* source = GetSourceName();
+    LogPrintf("%s: %s = %s %s.\n", source && *source ? source : "Property data", GetKey(), GetValueText(), what);
+}
+
+void PropertyReader::CountFromOne(int32_t& field, int32_t kept)
+{
+    if (field == INT32_MAX) {
+        ReportRefusal("is out of range and not taken");
+        field = kept;
+        return;
+    }
+    ++field;
+}
+
 const PropertyTableRow* PropertyReader::FindTableRow(const PropertyTable table)
 {
     if (!table || AtEnd())

@@ -131,6 +131,14 @@ public:
             Log("   %s Accepted: '%s'%s = '%s'\n", context);
     }
     virtual void LogRejected(const char* context);
+    // Names the source, where the entry stands, its key and value, then
+    // `what` ("is out of range and not taken"): a slip in a file that the
+    // reader refused. Once an entry in a reader's life.
+    virtual void ReportRefusal(const char* what);
+    // The int just stored one up (a key the file counts from 0 and the
+    // program from 1). The largest int has no next: it is refused with a
+    // line and the field gets `kept` back.
+    void CountFromOne(int32_t& field, int32_t kept);
     virtual void SavePosition() = 0;
     virtual void RestorePosition() = 0;
 

@@ -54,31 +54,6 @@ bool IntTextInRange(const char* text)
     return true;
 }
 
-// Whether the number text reads as a finite float. Plain decimals (a sign,
-// at most 38 digits before an optional point and its digits, blanks after)
-// always do, and are answered without strtod, which a level's thousands of
-// numbers would pay for; any other text is read by strtod.
-bool NumberTextFinite(const char* text)
-{
-    const char* t = text;
-    while (IsBlankText(*t))
-        ++t;
-    if (*t == '+' || *t == '-')
-        ++t;
-    int whole = 0;
-    while (IsDigit(*t))
-        ++t, ++whole;
-    int fraction = 0;
-    if (*t == '.')
-        for (++t; IsDigit(*t); ++t)
-            ++fraction;
-    while (IsBlankText(*t))
-        ++t;
-    if (*t == 0 && whole + fraction > 0 && whole <= 38)
-        return true;
-    return std::isfinite(float(std::strtod(text, nullptr)));
-}
-
 // Blanks, an optional sign, at least one digit, then a blank or the end;
 // within 32 bits.
 bool ParseStrictInt(const char* text, int32_t* out)
@@ -214,6 +189,7 @@ void TextPropertyReader::KeepEntry(KeptEntry& kept) const
     kept.floatValue = m_entry.floatValue;
     kept.intValue = m_entry.intValue;
     kept.numberKind = m_entry.numberKind;
+    kept.numberCut = m_entry.numberCut;
     kept.depth = m_entry.depth;
     kept.index = m_entry.index;
     kept.key = m_entry.key;
@@ -230,6 +206,7 @@ void TextPropertyReader::RestoreEntry(const KeptEntry& kept)
     m_entry.floatValue = kept.floatValue;
     m_entry.intValue = kept.intValue;
     m_entry.numberKind = kept.numberKind;
+    m_entry.numberCut = kept.numberCut;
     m_entry.depth = kept.depth;
     m_entry.index = kept.index;
     CopyText(m_entry.key, kept.key);
@@ -262,24 +239,15 @@ int TextPropertyReader::Next()
         m_entry.kind = Tokenizer::kEnd;
         return 0;
     }
-    if (m_entry.kind == Tokenizer::kNumber &&
-        ((m_entry.numberKind == 2 && !IntTextInRange(m_entry.value)) || !NumberTextFinite(m_entry.value)))
-        ReportOutOfRange();
     return 1;
 }
 
-// The getters refuse the number as they refuse a value of the wrong kind,
-// which the program does not report; a number out of range is a slip in a
-// file, so the file and line are named once.
-void TextPropertyReader::ReportOutOfRange()
+// The line the scan stands on, past the value and the blanks after it.
+// Lines are counted on from the last count (the scan only goes back when an
+// entry is restored).
+int32_t TextPropertyReader::LineOfScan()
 {
-    // A file of nothing else is named a few times, not once an entry.
-    if (++m_rangeReports > kRangeReportLimit)
-        return;
-    // The scan stands past the value and the blanks after it. Lines are
-    // counted on from the last report (the scan only goes back when an
-    // entry is restored).
-    const char* data = m_tokenizer->GetData();
+    const char* data = m_tokenizer ? m_tokenizer->GetData() : nullptr;
     int32_t end = data ? std::min(m_tokenizer->GetPosition(), m_tokenizer->GetSize()) : 0;
     while (end > 0 && static_cast<unsigned char>(data[end - 1]) <= ' ')
         --end;
@@ -290,12 +258,43 @@ void TextPropertyReader::ReportOutOfRange()
     }
     for (; m_linesCountedTo < end; ++m_linesCountedTo)
         m_linesCounted += data[m_linesCountedTo] == '\n';
-    const int32_t line = m_linesCounted;
-    const char* source = GetSourceName() && *GetSourceName() ? GetSourceName() : "Property text";
-    static std::set<std::string> reported;
-    if (!reported.insert(std::string(source) + ":" + std::to_string(line) + ":" + m_entry.key).second)
+    return m_linesCounted;
+}
+
+// A refused number is a slip in a file: its file, line and entry are named
+// once in the reader's life, and a file of nothing else a few times, not
+// once an entry.
+void TextPropertyReader::ReportRefusal(const char* what)
+{
+    const int32_t line = LineOfScan();
+    String where;
+    if (GetSourceName() && *GetSourceName())
+        where.Format("%s, line %d", GetSourceName(), int(line));
+    else if (!m_sourceName.IsEmpty())
+        where = m_sourceName;
+    else
+        where.Format("Property text, line %d", int(line));
+    String text;
+    if (m_entry.value[0])
+        text.Format("%s: %s = %s %s.\n", where.CStr(), m_entry.rawKey, m_entry.value, what);
+    else
+        text.Format("%s: %s %s.\n", where.CStr(), m_entry.rawKey, what);
+    if (m_quiet) {
+        m_quietRefusal = text;
         return;
-    LogPrintf("%s, line %d: %s = %s is out of range and not taken.\n", source, line, m_entry.rawKey, m_entry.value);
+    }
+    if (!m_named.insert(std::to_string(line) + ":" + m_entry.key).second)
+        return;
+    if (++m_rangeReports > kRangeReportLimit)
+        return;
+    LogPrintf("%s", text.CStr());
+}
+
+String TextPropertyReader::TakeQuietRefusal()
+{
+    String text = m_quietRefusal;
+    m_quietRefusal = String("");
+    return text;
 }
 
 bool TextPropertyReader::TakeNumberToken(int32_t numberKind)
@@ -309,7 +308,7 @@ bool TextPropertyReader::TakeNumberToken(int32_t numberKind)
         kind = m_tokenizer->Scan(true);
     } while (kind == Tokenizer::kWord && std::strcmp(m_tokenizer->GetText(), ",") == 0);
     // A number out of range is taken no more than one of the wrong kind.
-    if (kind == Tokenizer::kNumber && m_tokenizer->GetNumberKind() == numberKind &&
+    if (kind == Tokenizer::kNumber && m_tokenizer->GetNumberKind() == numberKind && !m_tokenizer->GetNumberCut() &&
         (numberKind == 2 ? IntTextInRange(m_tokenizer->GetUpperText()) : std::isfinite(m_tokenizer->GetFloat())))
         return true;
     m_tokenizer->Skip(position - m_tokenizer->GetPosition());
@@ -366,7 +365,7 @@ int TextPropertyReader::ReadDouble(double* out)
 int TextPropertyReader::ReadQuaternion(Quaternion* out)
 {
     float v[4];
-    if (!m_tokenizer || !m_tokenizer->ReadFloat4(v) || !AllFinite(v, 4))
+    if (!ReadFloats(4, v))
         return 0;
     *out = Quaternion{v[0], v[1], v[2], v[3]};
     return 1;
@@ -375,7 +374,7 @@ int TextPropertyReader::ReadQuaternion(Quaternion* out)
 int TextPropertyReader::ReadVec4(float* out)
 {
     float v[4];
-    if (!m_tokenizer || !m_tokenizer->ReadFloat4(v) || !AllFinite(v, 4))
+    if (!ReadFloats(4, v))
         return 0;
     std::memcpy(out, v, sizeof v);
     return 1;
@@ -384,7 +383,7 @@ int TextPropertyReader::ReadVec4(float* out)
 int TextPropertyReader::ReadVec3(Vec3* out)
 {
     float v[3];
-    if (!m_tokenizer || !m_tokenizer->ReadFloat3(v) || !AllFinite(v, 3))
+    if (!ReadFloats(3, v))
         return 0;
     *out = Vec3{v[0], v[1], v[2]};
     return 1;
@@ -393,10 +392,32 @@ int TextPropertyReader::ReadVec3(Vec3* out)
 int TextPropertyReader::ReadVec2(float* out)
 {
     float v[2];
-    if (!m_tokenizer || !m_tokenizer->ReadFloat2(v) || !AllFinite(v, 2))
+    if (!ReadFloats(2, v))
         return 0;
     std::memcpy(out, v, sizeof v);
     return 1;
+}
+
+// A vector begun and not whole (a component beyond the float range, or no
+// plain decimal) is a slip in the file, and named.
+bool TextPropertyReader::ReadFloats(int32_t count, float* out)
+{
+    if (!m_tokenizer)
+        return false;
+    int stored = 0;
+    if (count == 2)
+        stored = m_tokenizer->Scanf("%f %f", &out[0], &out[1]);
+    else if (count == 3)
+        stored = m_tokenizer->Scanf("%f %f %f", &out[0], &out[1], &out[2]);
+    else
+        stored = m_tokenizer->Scanf("%f %f %f %f", &out[0], &out[1], &out[2], &out[3]);
+    if (stored == count && AllFinite(out, count))
+        return true;
+    if (stored > 0)
+        ReportRefusal(count == 2   ? "is no vector of 2 numbers within range and not taken"
+                      : count == 3 ? "is no vector of 3 numbers within range and not taken"
+                                   : "is no vector of 4 numbers within range and not taken");
+    return false;
 }
 
 int TextPropertyReader::GetString(String& out)
@@ -407,17 +428,33 @@ int TextPropertyReader::GetString(String& out)
     return 1;
 }
 
+// A number token is taken as an int only when it is one whole: digits with
+// an optional sign, within 32 bits ("1e39" is not 1, "0x7f" not 0).
+bool TextPropertyReader::EntryInt(int32_t* out, const char** what)
+{
+    if (m_entry.kind != Tokenizer::kNumber)
+        return ParseStrictInt(m_entry.value, out);
+    if (!m_entry.numberCut && m_entry.numberKind == 2 && ParseStrictInt(m_entry.value, out))
+        return true;
+    bool negative;
+    const char* digits = SkipToDigits(m_entry.value, &negative);
+    const char* t = digits;
+    while (IsDigit(*t))
+        ++t;
+    *what = t != digits && !*t ? "is out of range and not taken" : "is not a whole number and not taken";
+    return false;
+}
+
 int TextPropertyReader::GetInt(int32_t* out)
 {
     if (AtEnd())
         return 0;
-    if (m_entry.kind == Tokenizer::kNumber && m_entry.numberKind == 2) {
-        if (!IntTextInRange(m_entry.value))
-            return 0;
-        *out = m_entry.intValue;
+    const char* what = nullptr;
+    if (EntryInt(out, &what))
         return 1;
-    }
-    return ParseStrictInt(m_entry.value, out);
+    if (what)
+        ReportRefusal(what);
+    return 0;
 }
 
 int TextPropertyReader::GetByte(uint8_t* out)
@@ -438,22 +475,43 @@ int TextPropertyReader::GetShort(int16_t* out)
     return 1;
 }
 
+bool TextPropertyReader::EntryFloat(float* out, const char** what)
+{
+    const bool number = m_entry.kind == Tokenizer::kNumber;
+    if (number && m_entry.numberCut) {
+        *what = "is not a number and not taken";
+        return false;
+    }
+    if (number && m_entry.numberKind == 1) {
+        if (!std::isfinite(m_entry.floatValue)) {
+            *what = "is out of range and not taken";
+            return false;
+        }
+        *out = m_entry.floatValue;
+        return true;
+    }
+    float value = 0.0f;
+    const bool read = m_valueFloatKnown ? m_valueIsFloat : ParseStrictFloat(m_entry.value, &value);
+    if (read) {
+        *out = m_valueFloatKnown ? m_valueFloat : value;
+        return true;
+    }
+    if (number)
+        *what = std::isfinite(float(std::strtod(m_entry.value, nullptr))) ? "is not a number and not taken"
+                                                                          : "is out of range and not taken";
+    return false;
+}
+
 int TextPropertyReader::GetFloat(float* out)
 {
     if (AtEnd())
         return 0;
-    if (m_entry.kind == Tokenizer::kNumber && m_entry.numberKind == 1) {
-        if (!std::isfinite(m_entry.floatValue))
-            return 0;
-        *out = m_entry.floatValue;
+    const char* what = nullptr;
+    if (EntryFloat(out, &what))
         return 1;
-    }
-    if (m_valueFloatKnown) {
-        if (m_valueIsFloat)
-            *out = m_valueFloat;
-        return m_valueIsFloat;
-    }
-    return ParseStrictFloat(m_entry.value, out);
+    if (what)
+        ReportRefusal(what);
+    return 0;
 }
 
 int TextPropertyReader::GetDouble(double* out)

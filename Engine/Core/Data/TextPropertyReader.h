@@ -7,6 +7,9 @@
 // file and line once.
 #include <cstdint>
 
+#include <set>
+#include <string>
+
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Data/Token.h"
 #include "Engine/Core/Data/Tokenizer.h"
@@ -31,6 +34,7 @@ public:
         float floatValue = 0.0f;
         int32_t intValue = 0;
         int32_t numberKind = 0;
+        bool numberCut = false;
         int32_t depth = 0;
         int32_t index = 0;
         String key;
@@ -91,8 +95,23 @@ public:
     void SavePosition() override;
     void RestorePosition() override;
 
+    void ReportRefusal(const char* what) override;
+    // Refusals kept rather than logged while set (a caller asking every kind
+    // of a value that it will use one way later); the last one is kept.
+    void SetQuiet(bool quiet) { m_quiet = quiet; }
+    // The line of the last refusal made quietly, then nothing.
+    String TakeQuietRefusal();
+    // The name refusals give text read from memory (a piece of a file kept
+    // apart: its lines are not the file's, so none is named).
+    void SetSourceName(const char* name) { m_sourceName = name ? name : ""; }
+
 private:
-    void ReportOutOfRange();
+    int32_t LineOfScan();
+    // A number token as a whole int or a finite float; `what` tells why not.
+    bool EntryInt(int32_t* out, const char** what);
+    bool EntryFloat(float* out, const char** what);
+    // A vector of `count` finite floats.
+    bool ReadFloats(int32_t count, float* out);
     void Release();
     // The next number token after the value (skipping "," words), when it
     // is of the wanted kind (1 with a '.', 2 without).
@@ -105,9 +124,14 @@ private:
     int32_t m_savedPosition = 0;
     int32_t m_savedDepth = 0;
     uint32_t m_entriesRead = 0;
-    // Numbers out of range named so far, and where the line count stands.
+    // Refusals named so far (each entry once, a few in all), and where the
+    // line count stands.
     static constexpr int32_t kRangeReportLimit = 20;
     int32_t m_rangeReports = 0;
+    std::set<std::string> m_named;
+    bool m_quiet = false;
+    String m_quietRefusal;
+    String m_sourceName;
     const char* m_linesCountedIn = nullptr;
     int32_t m_linesCountedTo = 0;
     int32_t m_linesCounted = 1;

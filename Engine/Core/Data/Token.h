@@ -10,6 +10,9 @@ struct Token {
     float floatValue = 0.0f;
     int32_t intValue = 0;
     int32_t numberKind = 0;
+    // A number run on into other text ("0x7f", "1.0f"): the value holds the
+    // whole run, the number fields its leading number.
+    bool numberCut = false;
     int32_t depth = 0;
     int32_t index = 0;
     char key[kTextCapacity] = {};     // upper-cased

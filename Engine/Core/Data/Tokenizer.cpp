@@ -279,6 +279,7 @@ int32_t Tokenizer::Scan(bool raw)
         m_intValue = 0;
         m_punctuation = ' ';
         m_numberKind = 1;
+        m_numberCut = false;
 
         while (m_position < m_size && IsBlank(m_data[m_position]))
             ++m_position;
@@ -316,10 +317,21 @@ int32_t Tokenizer::Scan(bool raw)
                 m_upperText[length++] = m_data[m_position++];
             }
             m_upperText[length] = 0;
-            m_upperLength = length;
             m_floatValue = ParseFloatText(m_upperText);
             m_intValue = TextToInt(m_upperText);
             m_numberKind = point ? 1 : 2;
+            // Text run on into the number ("0x7f") is kept with it, so that
+            // the number is not taken as its leading digits.
+            while (m_position < m_size && length < kTextCapacity - 1) {
+                const char b = m_data[m_position];
+                if (IsBlank(b) || IsPunctuation(b) || b == '"' || b == ';')
+                    break;
+                m_upperText[length++] = b;
+                ++m_position;
+                m_numberCut = true;
+            }
+            m_upperText[length] = 0;
+            m_upperLength = length;
             return m_kind = kNumber;
         }
 
@@ -364,6 +376,7 @@ bool Tokenizer::NextToken(Token& token, bool raw)
     token.floatValue = 0.0f;
     token.intValue = 0;
     token.numberKind = 0;
+    token.numberCut = false;
     token.depth = 0;
 
     if (raw) {
@@ -376,6 +389,7 @@ bool Tokenizer::NextToken(Token& token, bool raw)
         } else if (m_kind == kNumber) {
             CopyText(token.value, sizeof token.value, m_upperText, m_upperLength);
             token.numberKind = m_numberKind;
+            token.numberCut = m_numberCut;
             if (m_numberKind == 1)
                 token.floatValue = m_floatValue;
             else
@@ -402,6 +416,7 @@ bool Tokenizer::NextToken(Token& token, bool raw)
     } else if (m_kind == kNumber) {
         CopyText(token.value, sizeof token.value, m_upperText, m_upperLength);
         token.numberKind = m_numberKind;
+        token.numberCut = m_numberCut;
         if (m_numberKind == 1)
             token.floatValue = m_floatValue;
         else
@@ -444,6 +459,7 @@ bool Tokenizer::NextStarEntry(Token& token)
     token.floatValue = 0.0f;
     token.intValue = 0;
     token.numberKind = 0;
+    token.numberCut = false;
 
     for (;;) {
         if (Scan(false) == kEnd)
@@ -465,6 +481,7 @@ bool Tokenizer::NextStarEntry(Token& token)
         CopyText(token.value, sizeof token.value, m_text, m_textLength);
     } else if (m_kind == kNumber) {
         token.numberKind = m_numberKind;
+        token.numberCut = m_numberCut;
         if (m_numberKind == 1)
             token.floatValue = m_floatValue;
         else

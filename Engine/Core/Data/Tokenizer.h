@@ -83,6 +83,8 @@ public:
     float GetFloat() const { return m_floatValue; }
     int32_t GetInt() const { return m_intValue; }
     int32_t GetNumberKind() const { return m_numberKind; }
+    // Whether the number just scanned ran on into other text (see Token).
+    bool GetNumberCut() const { return m_numberCut; }
     const char* GetField() const { return m_field; }
 
     static bool IsPunctuation(int c);
@@ -105,6 +107,7 @@ private:
     float m_floatValue = 0.0f;
     int32_t m_intValue = 0;
     int32_t m_numberKind = 1;
+    bool m_numberCut = false;
     const char* m_formatCursor = nullptr;
     char m_field[kFieldCapacity] = {};
     int32_t m_size = 0;

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "Engine/Core/Containers/UnlinkFromChain.h"
+#include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Math/Random.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
@@ -253,6 +254,22 @@ Actor* GeneratorObject::SpawnFromSlot(int32_t slot)
     Actor* spawn = Level::CreateActorFromTypeFile(level, actorNames[slot].CStr(), actorFiles[slot].CStr());
     if (!spawn)
         return nullptr;
+    if (GeneratorObject* made = AsGeneratorObject(spawn)) {
+        if (!line)
+            line = std::make_shared<Line>();
+        if (line->generators >= kMaxLineGenerators) {
+            if (!line->named)
+                LogPrintf("Generator '%s': '%s' not spawned: generators made by generators from one placed "
+                          "generator number %d already (does a generator spawn itself?); the slot spawns no more\n",
+                          GetName(), actorFiles[slot].CStr(), int(kMaxLineGenerators));
+            line->named = true;
+            delete spawn;
+            actorFiles[slot] = "";
+            return nullptr;
+        }
+        ++line->generators;
+        made->line = line;
+    }
     Vec3 offset{offsetX, offsetY, offsetZ};
     LocalToWorldDirectionUnscaledInPlace(offset);
     spawn->SetPosition(position + offset);

@@ -33,6 +33,16 @@ public:
     static constexpr uint32_t kSetRegBit = 0x20;
     // Spawns of these categories set on the path run along it.
     static constexpr uint32_t kRunningCategories = 0x30;
+    // Generators made by the generators of one line (a generator not made by
+    // one, and all that descend from it), at most: a generator whose slot
+    // names its own type, or two that name each other, would otherwise
+    // multiply frame after frame. A generator past them is not spawned and
+    // its slot is emptied, with one line for the line.
+    static constexpr int32_t kMaxLineGenerators = 16;
+    struct Line {
+        int32_t generators = 0;
+        bool named = false;
+    };
 
     static const ClassInfo s_classInfo;
 
@@ -101,6 +111,8 @@ public:
     int32_t setReg = 0;               // "SetReg"
     // Each reference apart: a reference is a link of its actor's ring.
     std::vector<std::unique_ptr<ActorRef>> liveSpawns;
+    // Shared by the generators of one line; made at its first generator.
+    std::shared_ptr<Line> line;
 
 protected:
     bool SlotHasQuota(int32_t slot) const;

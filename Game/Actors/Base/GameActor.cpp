@@ -464,6 +464,10 @@ void GameActor::SpawnAccessories()
     // inside this call: data that names such types in a ring would nest
     // for ever.
     static int32_t s_nesting = 0;
+    // One line for each outermost accessory set-up that nests too deep.
+    static bool s_reported = false;
+    if (s_nesting == 0)
+        s_reported = false;
     m_accessoriesPresent = 0;
     for (AccessorySlot& slot : m_accessories) {
         slot.actor = nullptr;
@@ -471,7 +475,9 @@ void GameActor::SpawnAccessories()
         if (slot.name.IsEmpty() || !level)
             continue;
         if (s_nesting >= kMaxAccessoryNesting) {
-            LogPrintf("GameActor '%s': accessory '%s' nested too deep, not spawned\n", GetName(), slot.name.CStr());
+            if (!s_reported)
+                LogPrintf("GameActor '%s': accessory '%s' nested too deep, not spawned\n", GetName(), slot.name.CStr());
+            s_reported = true;
             continue;
         }
         Actor* spawner = extras ? extras->owner : nullptr;

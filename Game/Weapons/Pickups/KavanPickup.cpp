@@ -1,6 +1,7 @@
 #include "Game/Weapons/Pickups/KavanPickup.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "App/GameSettings.h"
@@ -8,6 +9,7 @@
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Data/TextDatabase.h"
 #include "Engine/Core/Data/TextTable.h"
+#include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/Screen/ScreenDraw.h"
@@ -119,8 +121,14 @@ String KavanPickup::TextOf(const char* table, int32_t entry)
 
 void KavanPickup::Initialise()
 {
-    pickupText = TextOf(kPickupTexts, pickupType + 1);
-    refusedText = TextOf(kRefusedTexts, pickupType + 1);
+    // The tables count from 1; the largest type has no entry (nor a next number).
+    int32_t entry = -1;
+    if (pickupType < INT32_MAX)
+        entry = pickupType + 1;
+    else
+        LogPrintf("Pickup '%s': PickupType %d is out of range; the pickup has no text.\n", GetName(), pickupType);
+    pickupText = TextOf(kPickupTexts, entry);
+    refusedText = TextOf(kRefusedTexts, entry);
     Pickup::Initialise();
     messageCooldown = 0.0f;
     stateFlags |= 4;

@@ -777,6 +777,15 @@ bool ParticleLoader::LoadTextureSet(const String& name, int32_t* count, Particle
     folder.Append(base);
     const String resolved = Resolved(folder.CStr());
     for (uint32_t i = 1;; ++i) {
+        // Frame names have three digits; a disk that answers yes past them
+        // (a mount that says every name exists) must not count on forever.
+        if (i > kMaxSetFrames) {
+            LogPrintf("Texture set [%s]: frames go on past %u; the first %u are used.\n", name.CStr(), kMaxSetFrames,
+                      kMaxSetFrames);
+            *count = int32_t(kMaxSetFrames);
+            m_setCounts.InsertUnique(setId, *count);
+            return true;
+        }
         const String file = Numbered(resolved, i, extension);
         if (i == 1 && !FileExists(file.CStr())) {
             *count = 0;

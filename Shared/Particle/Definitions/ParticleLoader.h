@@ -78,6 +78,8 @@ public:
     size_t MeshCount() const { return m_meshes.Count(); }
     // The mesh loaded under the name's hash, null when none.
     AsyncResourceHandle* FindMesh(uint32_t nameHash) const;
+    // A set's frames are "<name>001<extension>" on, up to this many.
+    static constexpr uint32_t kMaxSetFrames = 999;
 
 private:
     bool ParsePartDef(ParticleLibrary& library, const char* text, int32_t length, const String& name);

@@ -262,6 +262,9 @@ void ActorType::ApplyTextDefaults(Actor* actor)
         for (int32_t start = 0; start < size; start += int32_t(std::strlen(data + start)) + 1)
             count += data[start] != 0;
         m_textDefaults->pieces.Reserve(count);
+        String source(GetName());
+        source.Append(", a default");
+        reader.SetSourceName(source.CStr());
         int32_t start = 0;
         while (start < size) {
             int32_t length = int32_t(std::strlen(data + start));

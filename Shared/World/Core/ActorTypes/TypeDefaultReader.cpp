@@ -1,12 +1,29 @@
 #include "Shared/World/Core/ActorTypes/TypeDefaultReader.h"
 
+#include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Text/String.h"
 
 void TypeDefaultReader::Work(TextPropertyReader& text, Answers& answers)
 {
+    // Every kind is asked, and the entry will be read as one: a refusal is
+    // kept for the request that makes it.
+    text.SetQuiet(true);
     answers.intRead = text.GetInt(&answers.intValue);
+    answers.intRefusal = text.TakeQuietRefusal();
     answers.floatRead = text.GetFloat(&answers.floatValue);
+    answers.floatRefusal = text.TakeQuietRefusal();
     answers.boolRead = text.GetBool(&answers.boolValue);
+    answers.boolRefusal = text.TakeQuietRefusal();
+    text.SetQuiet(false);
+}
+
+int TypeDefaultReader::Refused(const String& refusal) const
+{
+    if (!refusal.IsEmpty() && !m_answers->named) {
+        m_answers->named = true;
+        LogPrintf("%s", refusal.CStr());
+    }
+    return 0;
 }
 
 TextPropertyReader& TypeDefaultReader::Open()
@@ -45,61 +62,68 @@ int TypeDefaultReader::GetInt(int32_t* out)
 {
     if (m_opened)
         return m_opened->GetInt(out);
-    if (m_answers->intRead)
-        *out = m_answers->intValue;
-    return m_answers->intRead;
+    if (!m_answers->intRead)
+        return Refused(m_answers->intRefusal);
+    *out = m_answers->intValue;
+    return 1;
 }
 
 int TypeDefaultReader::GetByte(uint8_t* out)
 {
     if (m_opened)
         return m_opened->GetByte(out);
-    if (m_answers->intRead)
-        *out = uint8_t(m_answers->intValue);
-    return m_answers->intRead;
+    if (!m_answers->intRead)
+        return Refused(m_answers->intRefusal);
+    *out = uint8_t(m_answers->intValue);
+    return 1;
 }
 
 int TypeDefaultReader::GetShort(int16_t* out)
 {
     if (m_opened)
         return m_opened->GetShort(out);
-    if (m_answers->intRead)
-        *out = int16_t(m_answers->intValue);
-    return m_answers->intRead;
+    if (!m_answers->intRead)
+        return Refused(m_answers->intRefusal);
+    *out = int16_t(m_answers->intValue);
+    return 1;
 }
 
 int TypeDefaultReader::GetFloat(float* out)
 {
     if (m_opened)
         return m_opened->GetFloat(out);
-    if (m_answers->floatRead)
-        *out = m_answers->floatValue;
-    return m_answers->floatRead;
+    if (!m_answers->floatRead)
+        return Refused(m_answers->floatRefusal);
+    *out = m_answers->floatValue;
+    return 1;
 }
 
 int TypeDefaultReader::GetDouble(double* out)
 {
     if (m_opened)
         return m_opened->GetDouble(out);
-    if (m_answers->floatRead)
-        *out = m_answers->floatValue;
-    return m_answers->floatRead;
+    if (!m_answers->floatRead)
+        return Refused(m_answers->floatRefusal);
+    *out = m_answers->floatValue;
+    return 1;
 }
 
 int TypeDefaultReader::GetBool(int32_t* out)
 {
     if (m_opened)
         return m_opened->GetBool(out);
-    if (m_answers->boolRead)
-        *out = m_answers->boolValue;
-    return m_answers->boolRead;
+    if (!m_answers->boolRead)
+        return Refused(m_answers->boolRefusal);
+    *out = m_answers->boolValue;
+    return 1;
 }
 
 int TypeDefaultReader::GetBoolByte(uint8_t* out)
 {
     if (m_opened)
         return m_opened->GetBoolByte(out);
-    if (m_answers->boolRead)
-        *out = uint8_t(m_answers->boolValue);
-    return m_answers->boolRead;
+    if (!m_answers->boolRead)
+        return Refused(m_answers->boolRefusal);
+    *out = uint8_t(m_answers->boolValue);
+    return 1;
 }

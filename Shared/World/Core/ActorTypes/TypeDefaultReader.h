@@ -21,6 +21,12 @@ public:
         float floatValue = 0.0f;
         int32_t boolRead = 0;
         int32_t boolValue = 0;
+        // The line each kind's refusal of a number gives, named at the first
+        // request that is refused, once.
+        String intRefusal;
+        String floatRefusal;
+        String boolRefusal;
+        mutable bool named = false;
     };
     // With `text` on the entry just read.
     static void Work(TextPropertyReader& text, Answers& answers);
@@ -83,10 +89,13 @@ public:
     int NextIsFloat() override { return Text().NextIsFloat(); }
     int NextIsInt() override { return Text().NextIsInt(); }
     void SavePosition() override { Text().SavePosition(); }
+    // Named by the type's reader, once in the type's life.
+    void ReportRefusal(const char* what) override { Text().ReportRefusal(what); }
     void RestorePosition() override { Text().RestorePosition(); }
 
 private:
     TextPropertyReader& Text() { return m_opened ? *m_opened : Open(); }
+    int Refused(const String& refusal) const;
     TextPropertyReader& Open();
 
     const TextPropertyReader::KeptEntry* m_entry = nullptr;

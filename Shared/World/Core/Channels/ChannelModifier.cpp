@@ -146,12 +146,14 @@ const PropertyTableRow* ChannelModifier::Table()
 
 bool ChannelModifier::ReadProperty(PropertyReader& reader)
 {
+    const int32_t keptTarget = target;
+    const int32_t keptApplyMode = applyMode;
     if (!reader.ReadTableProperty(this, kTable))
         return false;
     if (reader.IsKey("TaCh"))
-        ++target;
+        reader.CountFromOne(target, keptTarget);
     else if (reader.IsKey("App"))
-        ++applyMode;
+        reader.CountFromOne(applyMode, keptApplyMode);
     return true;
 }
 

@@ -428,6 +428,7 @@ Actor* Level::AddAndInitialiseActor(Level* level, Actor* actor, Actor* parentAct
         return nullptr;
     if (level)
         level->AddActor(actor, parentActor);
+    SetUpCount count(actor);
     actor->Initialise();
     if (!(actor->behaviourFlags & Actor::kBehaviourSetUp))
         actor->Setup();
@@ -536,16 +537,20 @@ void Level::InitialiseAllActors()
     for (size_t i = 0; i < players.Count(); ++i)
         players[i]->Initialise();
     ForEachActorReadingAhead([](Actor* actor) {
-        if (!(actor->behaviourFlags & Actor::kBehaviourInitialised))
+        if (!(actor->behaviourFlags & Actor::kBehaviourInitialised)) {
+            SetUpCount count(actor);
             actor->Initialise();
+        }
         if (g_game)
             g_game->OnLoadProgress();
     });
     if (deity)
         deity->Setup();
     ForEachActorReadingAhead([](Actor* actor) {
-        if (!(actor->behaviourFlags & Actor::kBehaviourSetUp))
+        if (!(actor->behaviourFlags & Actor::kBehaviourSetUp)) {
+            SetUpCount count(actor);
             actor->Setup();
+        }
     });
     // A load walks once more before it ends.
     if (!m_memoTypes)
@@ -797,6 +802,7 @@ void Level::Update(float dt)
         deferredCreators.Erase(deferredCreators.Count() - 1, 1);
         if (Actor* actor = creator(this)) {
             AddActor(actor, nullptr);
+            SetUpCount count(actor);
             actor->Initialise();
             if (!(actor->behaviourFlags & Actor::kBehaviourSetUp))
                 actor->Setup();

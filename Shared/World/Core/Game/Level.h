@@ -266,6 +266,19 @@ public:
     // otherwise spawn until the stack runs out; each level of nesting may
     // multiply the spawns by the spawner's slots, so the bound stays small.
     static constexpr int32_t kMaxSpawnNesting = 4;
+    // One actor's set-up, with the set-ups of all it spawns, makes at most
+    // this many: nine slots naming their own type stay within the depth yet
+    // make thousands. The level counts around each set-up it runs (a spawn
+    // outside any counts its own); a spawn past the count is refused with
+    // one line.
+    static constexpr int32_t kMaxSpawnsPerSetUp = 32;
+    class SetUpCount {
+    public:
+        explicit SetUpCount(const Actor* actor);
+        ~SetUpCount();
+        SetUpCount(const SetUpCount&) = delete;
+        SetUpCount& operator=(const SetUpCount&) = delete;
+    };
     // A screen flash placed at the point and added; only the viewer's view
     // shows it when one is given. Null when it cannot be made.
     Actor* CreateScreenFlash(float red, float green, float blue, float alpha, float holdTime, float fadeInTime,

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <type_traits>
 #include <typeinfo>
 
@@ -500,29 +501,76 @@ namespace {
 
 // The spawns under way, across levels: a set-up may spawn into another one.
 int32_t g_spawnNesting = 0;
-// One line for each outermost spawn that nests too deep.
+// The set-ups the level runs around its actors, open now.
+int32_t g_setUpCounts = 0;
+// The spawns of the set-up under way, the actor or spawn it started from,
+// and the spawn being set up at each depth (kept in the C++ heap: they
+// outlive the engine's at exit).
+int32_t g_spawnsInSetUp = 0;
+std::string g_setUpStart;
+std::string g_spawnChain[Level::kMaxSpawnNesting];
+// One line for each set-up that nests too deep or spawns too much.
 bool g_reportedDeepSpawn = false;
+bool g_reportedManySpawns = false;
+
+std::string TypeNameOf(const Actor* actor)
+{
+    if (!actor)
+        return std::string();
+    if (const ActorType* type = actor->GetType())
+        return type->GetName().CStr();
+    return actor->GetName() ? actor->GetName() : "";
+}
+
+void StartSetUp(const std::string& start)
+{
+    g_spawnsInSetUp = 0;
+    g_setUpStart = start;
+    g_reportedDeepSpawn = false;
+    g_reportedManySpawns = false;
+}
 
 } // namespace
+
+Level::SetUpCount::SetUpCount(const Actor* actor)
+{
+    if (g_setUpCounts++ == 0 && g_spawnNesting == 0)
+        StartSetUp(TypeNameOf(actor));
+}
+
+Level::SetUpCount::~SetUpCount()
+{
+    --g_setUpCounts;
+}
 
 Actor* Level::SpawnActor(Actor* owner, const char* actorName, const char* typeFile, const Vec3& at,
                          Actor* parentActor)
 {
+    const char* refused = typeFile ? typeFile : "";
+    if (g_spawnNesting == 0 && g_setUpCounts == 0)
+        StartSetUp(owner ? TypeNameOf(owner) : std::string(refused));
     if (g_spawnNesting >= kMaxSpawnNesting) {
         if (!g_reportedDeepSpawn)
-            LogPrintf("Level '%s': '%s' not spawned: spawns made while setting up spawned actors nest deeper than "
-                      "%d (does a type spawn itself?)\n",
-                      GetName(), typeFile ? typeFile : "", int(kMaxSpawnNesting));
+            LogPrintf("Level '%s': '%s' not spawned: spawns made while setting up '%s' nest deeper than %d ('%s' "
+                      "at that depth spawns it; does a type spawn itself?)\n",
+                      GetName(), refused, g_setUpStart.c_str(), int(kMaxSpawnNesting),
+                      g_spawnChain[kMaxSpawnNesting - 1].c_str());
         g_reportedDeepSpawn = true;
         return nullptr;
     }
+    if (g_spawnsInSetUp >= kMaxSpawnsPerSetUp) {
+        if (!g_reportedManySpawns)
+            LogPrintf("Level '%s': '%s' not spawned: the set-up of '%s' has made %d spawns, the most one set-up "
+                      "may make (does a type spawn itself?)\n",
+                      GetName(), refused, g_setUpStart.c_str(), int(kMaxSpawnsPerSetUp));
+        g_reportedManySpawns = true;
+        return nullptr;
+    }
+    ++g_spawnsInSetUp;
+    g_spawnChain[g_spawnNesting] = refused;
     struct Nesting {
         Nesting() { ++g_spawnNesting; }
-        ~Nesting()
-        {
-            if (--g_spawnNesting == 0)
-                g_reportedDeepSpawn = false;
-        }
+        ~Nesting() { --g_spawnNesting; }
     } nesting;
     Actor* actor = CreateActorFromTypeFile(this, actorName, typeFile);
     if (!actor)

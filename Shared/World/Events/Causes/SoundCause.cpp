@@ -20,9 +20,10 @@ const PropertyTableRow kTable[] = {
 
 int SoundCause::ReadProperty(PropertyReader& reader)
 {
+    const int32_t key = m_kind.key;
     if (reader.ReadTableProperty(&m_kind, kTable)) {
         if (reader.IsKey("SC"))
-            ++m_kind.key;
+            reader.CountFromOne(m_kind.key, key);
         return 1;
     }
     return Cause::ReadProperty(reader);

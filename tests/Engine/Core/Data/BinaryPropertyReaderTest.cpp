@@ -384,6 +384,8 @@ TEST(BinaryPropertyReader, RealsThatAreNotFiniteAreRefused)
     w.Floats("Pos", {nan, 1, -0.5f});
     w.Floats("Rot", {1, 2, 3, -inf});
     w.Floats("Fine", {0.25f});
+    Platform::HeadlessBackend& h = Platform::UseHeadless();
+    h.ClearStdout();
     Reader r(w.Bytes());
     ASSERT_TRUE(r.r.Next());
     float f = 7;
@@ -403,6 +405,16 @@ TEST(BinaryPropertyReader, RealsThatAreNotFiniteAreRefused)
     ASSERT_TRUE(r.r.Next());
     EXPECT_TRUE(r.r.GetFloat(&f));
     EXPECT_EQ(f, 0.25f);
+    // Each refused record is named once, with its key and offset.
+    const std::string out = h.Stdout();
+    for (const char* line : {"the record at offset 0: Speed is no finite number and not taken.",
+                             ": Pos has a component that is no finite number and is not taken.",
+                             ": Rot has a component that is no finite number and is not taken."}) {
+        const size_t at = out.find(line);
+        EXPECT_NE(at, std::string::npos) << line << "\n" << out;
+        EXPECT_EQ(out.find(line, at + 1), std::string::npos) << "once: " << out;
+    }
+    EXPECT_EQ(out.find("Fine"), std::string::npos);
 }
 
 TEST(BinaryPropertyReader, StringListsTextsAndBooleans)

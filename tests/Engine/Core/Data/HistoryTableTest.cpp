@@ -241,6 +241,51 @@ TEST_F(HistoryTableTest, EachDamagedFileGetsOneLineAndIsLeftOut)
     EXPECT_EQ(h.Stdout().find("Options.hst"), std::string::npos) << "an intact file gets no line";
 }
 
+// What a history file holds in another form than written is kept and named
+// with its file, key and line: a Key that is no item number, a default
+// beyond 32 bits, a Value longer than a line the reader takes; a file of its
+// title only has no items and says so.
+TEST_F(HistoryTableTest, ValuesTakenInAnotherFormAreNamedWithTheirLine)
+{
+    struct Case {
+        const char* form;
+        std::string bytes;
+        const char* says;  // after "<path>, line "
+        int32_t items;
+    };
+    const std::string longValue(1 << 20, 'v');
+    const Case cases[] = {
+        {"key beyond the items", KeyValueTableWriter().Pair(0, "Options").Pair(2147483647, "Lives <3>").Str(),
+         "3: Key = 2147483647 is no item number (0 to 65535); its Value is kept in its place.", 1},
+        {"negative key", KeyValueTableWriter().Pair(0, "Options").Pair(-5, "Lives <3>").Str(),
+         "3: Key = -5 is no item number (0 to 65535); its Value is kept in its place.", 1},
+        {"key beyond 32 bits", KeyValueTableWriter().Pair(0, "Options").Str() + "* Key = 2147483648\n* Value = \"L\"\n",
+         "3: Key = 2147483648 is no item number (0 to 65535); its Value is kept in its place.", 1},
+        {"default beyond 32 bits", KeyValueTableWriter().Pair(0, "Options").Pair(1, "Lives <99999999999999999999>").Str(),
+         "4: the default <99999999999999999999> of Key = 1 is beyond 32 bits; 2147483647 is taken.", 1},
+        {"a value of a megabyte", KeyValueTableWriter().Pair(0, "Options").Pair(1, longValue).Str(),
+         "4: the Value of Key = 1 is longer than 767 characters; its first 767 are kept.", 1},
+    };
+    Platform::HeadlessBackend& h = Platform::UseHeadless();
+    const std::string path = std::string(ResolveGamePath("Data\\History\\Options.hst"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        dir.Write("Data/History/Options.hst", c.bytes);
+        h.ClearStdout();
+        HistoryTable history(ListPath().c_str());
+        HistoryFile* file = history.GetFile(1);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->Count(), c.items);
+        const std::string out = h.Stdout();
+        EXPECT_NE(out.find(path + ", line " + c.says), std::string::npos) << out;
+    }
+    dir.Write("Data/History/Options.hst", KeyValueTableWriter().Pair(0, "Options").Str());
+    h.ClearStdout();
+    HistoryTable titleOnly(ListPath().c_str());
+    EXPECT_NE(h.Stdout().find("History file '" + path + "' holds its title only: it has no items."), std::string::npos)
+        << h.Stdout();
+}
+
 // The list itself: missing, empty or not text, it reads no file, with one
 // line naming it; every file then counts as said for.
 TEST_F(HistoryTableTest, ADamagedListReadsNoFileWithOneLine)

@@ -69,40 +69,69 @@ TEST(TextPropertyReader, NumberGettersAndTokenReaders)
 // a whole number beyond 32 bits is not taken modulo 2^32, a decimal beyond
 // the float range does not become endless. The getters, the token readers
 // and the field readers alike.
+// Each number is taken only as it is written whole: a refused number token
+// is named with what the reader did; a quoted text is no number and is
+// refused as a word is, silently.
 TEST(TextPropertyReader, NumbersBeyondTheirRangeAreRefused)
 {
+    Platform::HeadlessBackend& h = Platform::UseHeadless();
+    const char* const kRange = "is out of range and not taken.";
+    const char* const kNotWhole = "is not a whole number and not taken.";
+    const char* const kNoNumber = "is not a number and not taken.";
     struct Case {
         const char* value;
         int intOk;
         int32_t intValue;
+        const char* intLine;  // null: none
         int floatOk;
         float floatValue;
+        const char* floatLine;
     };
     const Case cases[] = {
-        {"2147483647", 1, INT32_MAX, 1, 2147483647.0f},
-        {"-2147483648", 1, INT32_MIN, 1, -2147483648.0f},
-        {"2147483648", 0, -1, 1, 2147483648.0f},
-        {"-2147483649", 0, -1, 1, -2147483649.0f},
-        {"4294967297", 0, -1, 1, 4294967297.0f},
-        {"99999999999999999999999", 0, -1, 1, 1e23f},
-        {"\"2147483648\"", 0, -1, 1, 2147483648.0f},
-        {"1e39", 1, 1, 0, -1.0f},  // atoi reads the digits before the exponent
-        {"-1e39", 1, -1, 0, -1.0f},
-        {"1.0e39", 0, -1, 0, -1.0f},
-        {"3.4e38", 0, -1, 1, 3.4e38f},
-        {"\"1e39\"", 0, -1, 0, -1.0f},
-        {"1e-45", 1, 1, 1, 1e-45f},
+        {"2147483647", 1, INT32_MAX, nullptr, 1, 2147483647.0f, nullptr},
+        {"-2147483648", 1, INT32_MIN, nullptr, 1, -2147483648.0f, nullptr},
+        {"2147483648", 0, -1, kRange, 1, 2147483648.0f, nullptr},
+        {"-2147483649", 0, -1, kRange, 1, -2147483649.0f, nullptr},
+        {"4294967296", 0, -1, kRange, 1, 4294967296.0f, nullptr},
+        {"99999999999999999999999", 0, -1, kRange, 1, 1e23f, nullptr},
+        {"\"2147483648\"", 0, -1, nullptr, 1, 2147483648.0f, nullptr},
+        {"1e39", 0, -1, kNotWhole, 0, -1.0f, kRange},
+        {"-1e39", 0, -1, kNotWhole, 0, -1.0f, kRange},
+        {"1e9", 0, -1, kNotWhole, 1, 1e9f, nullptr},
+        {"1.0e39", 0, -1, kNotWhole, 0, -1.0f, kRange},
+        {"3.4e38", 0, -1, kNotWhole, 1, 3.4e38f, nullptr},
+        {"3.4028235e38", 0, -1, kNotWhole, 1, 3.4028235e38f, nullptr},
+        {"2.5", 0, -1, kNotWhole, 1, 2.5f, nullptr},
+        {"\"1e39\"", 0, -1, nullptr, 0, -1.0f, nullptr},
+        {"1e-45", 0, -1, kNotWhole, 1, 1e-45f, nullptr},
+        {"1e-46", 0, -1, kNotWhole, 1, 0.0f, nullptr},
+        {"0x7fffffff", 0, -1, kNotWhole, 0, -1.0f, kNoNumber},
+        {"1.0f", 0, -1, kNotWhole, 0, -1.0f, kNoNumber},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        Reader r(std::string("* V = ") + c.value);
+        Reader r(std::string("\n* V = ") + c.value);
         ASSERT_TRUE(r.r.Next());
         int32_t i = -1;
         float f = -1.0f;
+        h.ClearStdout();
         EXPECT_EQ(r.r.GetInt(&i), c.intOk);
         EXPECT_EQ(i, c.intValue);
-        EXPECT_EQ(r.r.GetFloat(&f), c.floatOk);
+        EXPECT_EQ(h.Stdout(), c.intLine ? "Property text, line 2: V = " + std::string(c.value) + " " + c.intLine + "\n"
+                                        : std::string());
+        // A reader names an entry once: the float is asked of another.
+        Reader asFloat(r.text);
+        ASSERT_TRUE(asFloat.r.Next());
+        h.ClearStdout();
+        EXPECT_EQ(asFloat.r.GetFloat(&f), c.floatOk);
         EXPECT_FLOAT_EQ(f, c.floatValue);
+        EXPECT_EQ(h.Stdout(), c.floatLine ? "Property text, line 2: V = " + std::string(c.value) + " " +
+                                                c.floatLine + "\n"
+                                          : std::string());
+        h.ClearStdout();
+        f = -1.0f;
+        EXPECT_EQ(r.r.GetFloat(&f), c.floatOk);
+        EXPECT_TRUE(h.Stdout().empty() || !c.intLine) << "named once a reader: " << h.Stdout();
         // The kept answers are those of the reader.
         TextPropertyReader::KeptEntry kept;
         r.r.KeepEntry(kept);
@@ -395,26 +424,60 @@ TEST(TextPropertyReader, TheSyntaxFieldByField)
 } // namespace
 
 // A number out of range is a slip in a file: its file and line are named
-// once, however often the entry is read again (a type's defaults are read
-// for each of its actors).
-TEST(TextPropertyReader, ANumberOutOfRangeIsNamedOnceWithItsLine)
+// once by a reader, however often the entry is asked again, and again by
+// the next reader of the file (a reload, a second level, a test run again).
+TEST(TextPropertyReader, ANumberOutOfRangeIsNamedOnceAReaderWithItsLine)
+{
+    Platform::HeadlessBackend& h = Platform::UseHeadless();
+    const std::string text = "* Fine = 3\n* SpawnSpeedOutOfRange = 1e39\n* WrappedCountOutOfRange = -2147483649\n";
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        h.ClearStdout();
+        Reader r(text);
+        for (int ask = 0; ask < 2; ++ask) {
+            r.r.OpenMemory(r.text.data(), int32_t(r.text.size()));
+            while (r.r.Next()) {
+                float f;
+                int32_t i;
+                if (r.r.IsKey("SpawnSpeedOutOfRange"))
+                    r.r.GetFloat(&f);
+                else
+                    r.r.GetInt(&i);
+            }
+        }
+        const std::string out = h.Stdout();
+        for (const char* line : {"line 2: SpawnSpeedOutOfRange = 1e39 is out of range and not taken.",
+                                 "line 3: WrappedCountOutOfRange = -2147483649 is out of range and not taken."}) {
+            const size_t at = out.find(line);
+            EXPECT_NE(at, std::string::npos) << out;
+            EXPECT_EQ(out.find(line, at + 1), std::string::npos) << "once: " << out;
+        }
+        EXPECT_EQ(out.find("Fine"), std::string::npos) << out;
+    }
+}
+
+// A vector begun with a component beyond the float range, or no plain
+// decimal, is refused with its line; one of fewer numbers than asked for too.
+TEST(TextPropertyReader, AVectorWithAComponentOutOfRangeIsRefusedWithALine)
 {
     Platform::HeadlessBackend& h = Platform::UseHeadless();
     h.ClearStdout();
-    const std::string text = "* Fine = 3\n* SpawnSpeedOutOfRange = 1e39\n* WrappedCountOutOfRange = -2147483649\n";
-    for (int pass = 0; pass < 2; ++pass) {
-        Reader r(text);
-        while (r.r.Next()) {
-        }
+    Reader r("* PosA = { 1.0 2.0 3.0 }\n* PosB = { 1.0 1e39 2.0 }\n* PosC = { 1.0 340282346638528859811704183484516925440000.0 2.0 }\n");
+    Vec3 v{7, 7, 7};
+    ASSERT_TRUE(r.r.Next());
+    EXPECT_TRUE(r.r.ReadVec3(&v));
+    EXPECT_EQ(h.Stdout(), "");
+    for (const char* key : {"PosB", "PosC"}) {
+        SCOPED_TRACE(key);
+        h.ClearStdout();
+        ASSERT_TRUE(r.r.Next());
+        v = Vec3{7, 7, 7};
+        EXPECT_FALSE(r.r.ReadVec3(&v));
+        EXPECT_EQ(v.y, 7.0f);
+        EXPECT_NE(h.Stdout().find(std::string(key) + " is no vector of 3 numbers within range and not taken."),
+                  std::string::npos)
+            << h.Stdout();
     }
-    const std::string out = h.Stdout();
-    for (const char* line : {"line 2: SpawnSpeedOutOfRange = 1e39 is out of range and not taken.",
-                             "line 3: WrappedCountOutOfRange = -2147483649 is out of range and not taken."}) {
-        const size_t at = out.find(line);
-        EXPECT_NE(at, std::string::npos) << out;
-        EXPECT_EQ(out.find(line, at + 1), std::string::npos) << "once: " << out;
-    }
-    EXPECT_EQ(out.find("Fine"), std::string::npos) << out;
 }
 
 // Plain decimals are judged without strtod; every number must still be

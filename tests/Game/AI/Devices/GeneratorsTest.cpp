@@ -259,3 +259,58 @@ TEST_F(Generators, TheStatesFollowTurningOnAndOffAndMoveDoesNothing)
 }
 
 } // namespace
+
+// A generator whose slot names its own type, turned on by its type: each
+// spawn is a generator that spawns in turn. The generators of one line are
+// bounded and the level runs on with those it may make, the slots of the
+// rest emptied; one line names the type. Two types naming each other form
+// one line the same way.
+class GeneratorLines : public Generators {
+protected:
+    static std::vector<Tools::PropertyNode> Keys(const std::string& spawns)
+    {
+        using Tools::PropertyNode;
+        return {PropertyNode::Int("TurnOn", 1), PropertyNode::Text("Actor0", spawns),
+                PropertyNode::Text("ActorName0", "gen"), PropertyNode::Int("ActorChance0", 1),
+                PropertyNode::Int("ActorQuantity0", -1), PropertyNode::Int("TotalSpawns", -1),
+                PropertyNode::Int("ActiveSpawns", -1), PropertyNode::Float("WaitInterval", 0.0f),
+                PropertyNode::Float("SpawnInterval", 0.0f)};
+    }
+    static int32_t CountGenerators()
+    {
+        int32_t n = 0;
+        for (GeneratorObject* g = GeneratorObject::GetFirst(); g; g = g->GetNext())
+            ++n;
+        return n;
+    }
+    void RunAndCheck(const std::string& placedType)
+    {
+        WorldTest::LogLines log;
+        auto* placed = AsGeneratorObject(Level::CreateActorFromTypeFile(&world.level, "gen0", placedType.c_str()));
+        ASSERT_NE(placed, nullptr);
+        Add(placed);
+        for (int frame = 0; frame < 60; ++frame)
+            world.Frame(0.1f);
+        const int32_t generators = CountGenerators();
+        EXPECT_EQ(generators, GeneratorObject::kMaxLineGenerators + 1) << "the placed one and its line";
+        EXPECT_EQ(log.Count("not spawned: generators made by generators from one placed generator number 16 "
+                            "already (does a generator spawn itself?); the slot spawns no more"),
+                  1);
+        for (int frame = 0; frame < 10; ++frame)
+            world.Frame(0.1f);
+        EXPECT_EQ(CountGenerators(), generators) << "the level runs on without new ones";
+    }
+};
+
+TEST_F(GeneratorLines, AGeneratorThatSpawnsItselfStopsAtTheBoundOfItsLineWithOneLine)
+{
+    const std::string self = world.WriteType("Data/Gen.atr", "GeneratorObject", Keys("$/Data/Gen.atr"));
+    RunAndCheck(self);
+}
+
+TEST_F(GeneratorLines, TwoGeneratorsThatSpawnEachOtherShareOneLine)
+{
+    const std::string first = world.WriteType("Data/Gen.atr", "GeneratorObject", Keys("$/Data/Gen2.atr"));
+    world.WriteType("Data/Gen2.atr", "GeneratorObject", Keys("$/Data/Gen.atr"));
+    RunAndCheck(first);
+}

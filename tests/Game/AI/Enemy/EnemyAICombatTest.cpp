@@ -183,13 +183,68 @@ TEST(EnemyAICombat, TypesThatSpawnThemselvesStopNestingWithOneLine)
         for (const std::string& key : world.game.made)
             made += key == "EnemyAI" || key == "MountAI";
         EXPECT_EQ(made, c.creatures);
-        EXPECT_EQ(log.Count("not spawned: spawns made while setting up spawned actors nest deeper than"), 1);
+        // The fourth spawn of each chain is of the placed one's type again.
+        EXPECT_EQ(log.Count("not spawned: spawns made while setting up '" + placed + "' nest deeper than 4 ('" +
+                            placed + "' at that depth spawns it;"),
+                  1);
         EXPECT_EQ(log.Count("is no EnemyWeapon"), c.notWeapons);
         if (auto* ai = AsEnemyAI(first)) {
             EXPECT_EQ(ai->m_hasWeapons, 0);
         }
         world.Frame(1.0f / 30.0f);  // the spawned ones run a frame
     }
+}
+
+// Nine slots naming their own type stay within the depth and would make
+// 9 + 81 + 729 + 6,561 spawns: one set-up makes at most its count.
+TEST(EnemyAICombat, ASetUpMakesAtMostItsCountOfSpawnsWithOneLine)
+{
+    World world;
+    WorldTest::LogLines log;
+    const std::string mount = "$/types/fan.atr";
+    std::vector<PropertyNode> slots;
+    for (const char* key : {"WeaponName1", "WeaponName2", "WeaponName3", "WeaponName4", "WeaponName5",
+                            "AccessoryName1", "AccessoryName2", "AccessoryName3", "RiderName"})
+        slots.push_back(PropertyNode::Text(key, mount));
+    world.WriteType("types/fan.atr", "MountAI", slots);
+    Actor* first = Level::CreateActorFromTypeFile(&world.level, "placed", mount.c_str());
+    ASSERT_NE(first, nullptr);
+    world.Add(first, Vec3{0, 0, 0});
+    int32_t made = 0;
+    for (const std::string& key : world.game.made)
+        made += key == "MountAI";
+    EXPECT_EQ(made, Level::kMaxSpawnsPerSetUp + 1) << "the placed one and its count";
+    EXPECT_EQ(log.Count("not spawned: the set-up of '" + mount + "' has made 32 spawns, the most one set-up may make"),
+              1);
+    // The first slot's chain reaches the depth before the count is made.
+    EXPECT_EQ(log.Count("nest deeper than 4"), 1);
+    EXPECT_EQ(log.Count("not spawned:"), 2);
+    world.Frame(1.0f / 30.0f);
+}
+
+// A chain of mounts, each riding the next and armed with a claw: the line
+// names the type at the depth bound and the chain's start, not the first
+// type it refuses (the claw).
+TEST(EnemyAICombat, TheDeepSpawnLineNamesTheTypeAtTheBoundAndTheChainsStart)
+{
+    World world;
+    WorldTest::LogLines log;
+    const std::string claw = world.WriteType("types/claw.atr", "EnemyWeapon");
+    const int32_t kTypes = Level::kMaxSpawnNesting + 2;
+    for (int32_t k = 1; k <= kTypes; ++k) {
+        std::vector<PropertyNode> keys = {PropertyNode::Text("WeaponName1", claw)};
+        if (k < kTypes)
+            keys.push_back(PropertyNode::Text("RiderName", "$/types/chain" + std::to_string(k + 1) + ".atr"));
+        world.WriteType("types/chain" + std::to_string(k) + ".atr", "MountAI", keys);
+    }
+    Actor* first = Level::CreateActorFromTypeFile(&world.level, "placed", "$/types/chain1.atr");
+    ASSERT_NE(first, nullptr);
+    world.Add(first, Vec3{0, 0, 0});
+    const std::string atBound = "$/types/chain" + std::to_string(Level::kMaxSpawnNesting + 1) + ".atr";
+    EXPECT_EQ(log.Count("not spawned: spawns made while setting up '$/types/chain1.atr' nest deeper than 4 ('" +
+                        atBound + "' at that depth spawns it;"),
+              1);
+    EXPECT_EQ(log.Count("not spawned:"), 1);
 }
 
 TEST(EnemyAICombat, TheSmallestRangeThatReachesIsChosenTheLowerSlotOnATie)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../Player/PlayerTestSupport.h"
+#include "Game/Actors/Cameras/PlayerAttractorBase.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Shared/World/Simulation/Cameras/CameraAttractorBase.h"
 #include "Game/Actors/Player/PlayerGame.h"

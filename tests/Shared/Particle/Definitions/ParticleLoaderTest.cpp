@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../ParticleTestSupport.h"
+#include "Engine/Core/Files/FileHooks.h"
 #include "Engine/Core/Files/NormalizePath.h"
 #include "Engine/Core/Files/TreeFile.h"
 #include "Engine/Core/Identity/NameHash.h"
@@ -291,6 +292,24 @@ TEST_F(ParticleLoaderTest, TextureSetsAreLoadedOnceAndShared)
     EXPECT_EQ(loader.GetSetCount("spark.dds"), 3);
     EXPECT_EQ(loader.GetTextureIndex("spark002.dds"), 1);
     EXPECT_EQ(loader.GetTexture(1), 102);
+}
+
+// A file system that says every name exists (a mount answering yes, a
+// damaged name with no extension to number before): the count ends at the
+// last three-digit frame.
+TEST_F(ParticleLoaderTest, ASetOnADiskThatAnswersYesToEveryFrameStopsAtFrame999)
+{
+    root.WriteTextures("spark", 1);
+    WriteParticle("endless", ParticleFileWriter::PartDef(ParticleFileWriter::PartDefValues("spark.tga")));
+    const FileExistsHook exists = g_fileHooks.Exists;
+    g_fileHooks.Exists = [](const char*) { return 1; };
+    const bool loaded = LoadParticle("endless");
+    g_fileHooks.Exists = exists;
+    ASSERT_TRUE(loaded);
+    // A ".tga" set is loaded as its ".dds" frames.
+    EXPECT_EQ(loader.GetSetCount("spark.dds"), int32_t(ParticleLoader::kMaxSetFrames));
+    EXPECT_EQ(resources.textures.size(), size_t(ParticleLoader::kMaxSetFrames));
+    EXPECT_EQ(root.Count("Texture set [spark.dds]: frames go on past 999; the first 999 are used.\n"), 1);
 }
 
 TEST_F(ParticleLoaderTest, TooFewTexturesAreLoggedAndKept)

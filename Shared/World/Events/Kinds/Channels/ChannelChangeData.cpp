@@ -24,9 +24,10 @@ const PropertyTableRow kTable[] = {
 
 int ChannelChangeData::ReadProperty(PropertyReader& reader)
 {
+    const int32_t channel = m_data.channel;
     if (!reader.ReadTableProperty(&m_data, kTable))
         return 0;
     if (reader.IsKey("TaCh"))
-        ++m_data.channel;
+        reader.CountFromOne(m_data.channel, channel);
     return 1;
 }

@@ -34,9 +34,10 @@ int32_t HotPointOf(Actor* actor, const String& name)
 int MachineConnectEvent::ReadProperty(PropertyReader& reader)
 {
     if (reader.IsKey("Type")) {
+        const int32_t kept = m_kind.linkType;
         if (!reader.GetInt(&m_kind.linkType))
             return 0;
-        ++m_kind.linkType;
+        reader.CountFromOne(m_kind.linkType, kept);
         return 1;
     }
     if (reader.ReadTableProperty(&m_kind, kTable))

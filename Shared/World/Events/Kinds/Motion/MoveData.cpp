@@ -44,10 +44,11 @@ const PropertyTableRow kTurnTable[] = {
 
 int MoveData::ReadProperty(PropertyReader& reader, bool degrees)
 {
+    const int32_t role = m_data.moverRole;
     if (!reader.ReadTableProperty(&m_data, degrees ? kTurnTable : kMoveTable))
         return 0;
     if (reader.IsKey("M"))
-        ++m_data.moverRole;
+        reader.CountFromOne(m_data.moverRole, role);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "Shared/World/Events/Kinds/Motion/PathEvent.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Shared/World/Core/Actor/Actor.h"
@@ -51,7 +52,8 @@ void PathEvent::Execute(Actor*, Actor*, Actor* target)
     ActorPathFollower* follower = target->extras ? target->extras->pathFollower : nullptr;
     if (!actions || !follower)
         return;
-    int32_t node = m_kind.node - 1;
+    // The file's node counts from 1; the smallest int has no node before it.
+    int32_t node = m_kind.node > INT32_MIN ? m_kind.node - 1 : INT32_MIN;
     if (m_kind.node == -1 && sim->GetFollowerFirstNode(follower) == 0)
         node = sim->GetFollowerLastNode(follower);
     sim->CommandFollower(follower, actions, node);

@@ -32,9 +32,10 @@ const PropertyTableRow kTable[] = {
 
 int VelocityEvent::ReadProperty(PropertyReader& reader)
 {
+    const int32_t role = m_kind.moverRole;
     if (reader.ReadTableProperty(&m_kind, kTable)) {
         if (reader.IsKey("Ac"))
-            ++m_kind.moverRole;
+            reader.CountFromOne(m_kind.moverRole, role);
         return 1;
     }
     return Event::ReadProperty(reader);

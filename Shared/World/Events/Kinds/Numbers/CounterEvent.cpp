@@ -21,9 +21,10 @@ const PropertyTableRow kTable[] = {
 
 int CounterEvent::ReadProperty(PropertyReader& reader)
 {
+    const int32_t action = m_kind.action;
     if (reader.ReadTableProperty(&m_kind, kTable)) {
         if (reader.IsKey("A"))
-            ++m_kind.action;
+            reader.CountFromOne(m_kind.action, action);
         return 1;
     }
     return Event::ReadProperty(reader);

@@ -37,6 +37,8 @@
 #include "Shared/World/Events/Kinds/SpawnDamage/SpawnActorEvent.h"
 #include "Shared/World/Events/Kinds/PostProcess/SuckHoleEvent.h"
 #include "Shared/World/Events/Kinds/Motion/TurnEvent.h"
+#include "Shared/World/Events/Kinds/Motion/VelocityEvent.h"
+#include "Shared/World/Events/Causes/SoundCause.h"
 #include "Shared/World/Events/Kinds/Media/VideoStreamEvent.h"
 #include "Shared/World/Events/Kinds/TextWidgets/WidgetEvent.h"
 
@@ -231,6 +233,61 @@ TEST_P(EventRead, KindKeysWithTheirStoredForms)
     EXPECT_EQ(modifier.curves[0].kind, 9);
     EXPECT_FLOAT_EQ(modifier.curves[0].magnitude, 0.5f);
     EXPECT_FLOAT_EQ(curves->GetData().delay, 1.0f);
+}
+
+// Keys the file counts from 0 and the program from 1: the largest int has
+// no next one, so it is refused with a line naming the key, and the field
+// keeps what it had (as with the key left out).
+TEST_P(EventRead, KeysCountedFromOneRefuseTheLargestIntWithALine)
+{
+    struct Case {
+        const char* event;  // empty: the "Sound" cause
+        const char* key;
+        int32_t (*field)(ReadLinks&);
+    };
+    const Case cases[] = {
+        {"Move", "M", [](ReadLinks& r) { return static_cast<MoveEvent*>(r.EventAt(0, 0))->GetMove().GetData().moverRole; }},
+        {"Vel.", "Ac", [](ReadLinks& r) { return static_cast<VelocityEvent*>(r.EventAt(0, 0))->GetKindData().moverRole; }},
+        {"ChCh", "TaCh",
+         [](ReadLinks& r) { return static_cast<ChannelChangeEvent*>(r.EventAt(0, 0))->GetChange().GetData().channel; }},
+        {"CounterE", "A", [](ReadLinks& r) { return static_cast<CounterEvent*>(r.EventAt(0, 0))->GetKindData().action; }},
+        {"CoCh", "TaCh", [](ReadLinks& r) { return static_cast<LinkChannelEvent*>(r.EventAt(0, 0))->GetModifier().target; }},
+        {"CoCh", "App",
+         [](ReadLinks& r) { return static_cast<LinkChannelEvent*>(r.EventAt(0, 0))->GetModifier().applyMode; }},
+        {"MachConn", "Type",
+         [](ReadLinks& r) { return static_cast<MachineConnectEvent*>(r.EventAt(0, 0))->GetKindData().linkType; }},
+        {"", "SC",
+         [](ReadLinks& r) { return static_cast<SoundCause*>(r.links[0]->GetCause())->GetKindData().key; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.event) + " " + c.key);
+        auto block = [&](std::vector<LinkKey> keys) {
+            Tools::LinkBlock b;
+            if (*c.event) {
+                b.cause = "Died";
+                b.events = {{c.event, std::move(keys)}};
+            } else {
+                b.cause = "Sound";
+                b.causeKeys = std::move(keys);
+                b.events = {{"Remove", {}}};
+            }
+            return b;
+        };
+        ReadLinks without;
+        ReadBlock(GetParam(), block({}), without);
+        ASSERT_EQ(without.links.Count(), 1u);
+        ScriptTest::LogCapture log;
+        ReadLinks largest;
+        ReadBlock(GetParam(), block({LinkKey::Int(c.key, INT32_MAX)}), largest);
+        ASSERT_EQ(largest.links.Count(), 1u);
+        EXPECT_EQ(c.field(largest), c.field(without));
+        EXPECT_EQ(log.Count(std::string(c.key) + " = 2147483647 is out of range and not taken.") +
+                      log.Count(std::string(c.key) + " is out of range and not taken."),
+                  1);
+        ReadLinks below;
+        ReadBlock(GetParam(), block({LinkKey::Int(c.key, INT32_MAX - 1)}), below);
+        EXPECT_EQ(c.field(below), INT32_MAX) << "one below is taken, counted from one";
+    }
 }
 
 // A fresh event of that name, as the factory makes it, seen as its kind.
