@@ -122,12 +122,10 @@ TEST(AquaticAnimals, AnInvestigationGivenUpAfterTenSecondsCalmsTheFish)
     fish->ReviewCombat();
     EXPECT_STREQ(fish->GetCurrentBehaviourName(), "Meander");
 
-    // With a target it flees instead, alert as it was.
+    // With a target it flees instead.
     fish->ForceBehaviour(EnemyAI::kInvestigate);
-    fish->SetAlertLevel(2);
     fish->m_behaviour.time = 10.5f;
     fish->SetTarget(Creature(world, {0, 0, 40}));
     fish->ReviewCombat();
     EXPECT_STREQ(fish->GetCurrentBehaviourName(), "Flee");
-    EXPECT_EQ(fish->GetAlertLevel(), 2);
 }

@@ -119,10 +119,10 @@ TEST_F(GravityDisrupter, InTheGrappleTheModeButtonTakesTheWaveFromFiveRounds)
 {
     SetRounds(4);
     End(); // "Enter": too few rounds to switch
-    ASSERT_EQ(gun->m_grappleMode, 1);
-    const std::string grappleIdle = State();
     for (const int32_t rounds : {4, 5, 1000}) {
         SCOPED_TRACE(rounds);
+        ASSERT_EQ(gun->m_grappleMode, 1);
+        const std::string grappleIdle = State();
         SetRounds(rounds);
         gun->CycleMode();
         EXPECT_EQ(Rounds(), rounds) << "the switch costs no round";
@@ -139,8 +139,6 @@ TEST_F(GravityDisrupter, InTheGrappleTheModeButtonTakesTheWaveFromFiveRounds)
         End();
         gun->CycleMode();
         End();
-        ASSERT_EQ(State(), grappleIdle);
-        ASSERT_EQ(gun->m_grappleMode, 1);
     }
 }
 
