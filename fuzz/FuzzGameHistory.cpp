@@ -68,13 +68,15 @@ using Disk = std::map<std::string, std::vector<uint8_t>>;
 
 // The fatal exits the game makes by design for a history or a save: the
 // start of each one's message, with the number of inputs it ended (shown
-// when the program ends).
+// when the program ends). A save or a match naming levels of which none
+// loads leaves the game without levels; every other refusal of these files
+// is a log line, and the game goes on.
 struct DesignedExit {
     const char* message;
     int inputs;
 };
 DesignedExit g_designedExits[] = {
-    {"PLACEHOLDER", 0},
+    {"There are no levels.", 0},
 };
 
 struct DesignedExitCounts {

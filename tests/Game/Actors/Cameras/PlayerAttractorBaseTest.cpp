@@ -6,6 +6,7 @@
 #include "../Player/PlayerTestSupport.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Actors/Player/PlayerGame.h"
+#include "Shared/World/Simulation/Cameras/CameraAttractorBase.h"
 
 using PlayerTest::PlayerWorld;
 
