@@ -78,8 +78,11 @@ endfunction()
 # macros the header uses, when it reads it; -Winvalid-pch says when not).
 # Under the sanitizers the test files leave out four of UndefinedBehavior-
 # Sanitizer's checks (dynamic type, alignment, null, object size): at -O0
-# they took a third of a test file's compile time, the libraries keep them,
-# and AddressSanitizer still checks every access of the test files.
+# they took a third of a test file's compile time. AddressSanitizer still
+# checks every access of the test files. The libraries' .cpp files keep the
+# four, but a header's inline function or template that a test file also
+# compiles may be linked as the test file's unchecked copy for the whole
+# program, so its calls that were not inlined go without them.
 function(kavan_test_compile_options name)
   if(NOT KAVAN_TEST_FAST_COMPILE)
     return()

@@ -19,6 +19,7 @@
 // player's health is a number of at least 1.
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,41 @@ void CheckGameHistory(bool holds)
 }
 
 using Disk = std::map<std::string, std::vector<uint8_t>>;
+
+// The fatal exits the game makes by design for a history or a save: the
+// start of each one's message, with the number of inputs it ended (shown
+// when the program ends). A save or a match naming levels of which none
+// loads leaves the game without levels; every other refusal of these files
+// is a log line, and the game goes on.
+struct DesignedExit {
+    const char* message;
+    int inputs;
+};
+DesignedExit g_designedExits[] = {
+    {"There are no levels.", 0},
+};
+
+struct DesignedExitCounts {
+    ~DesignedExitCounts()
+    {
+        for (const DesignedExit& exit : g_designedExits)
+            if (exit.inputs > 0)
+                std::fprintf(stderr, "GameHistory: %d inputs ended in \"%s\"\n", exit.inputs, exit.message);
+    }
+} g_designedExitCounts;
+
+// Whether a fatal error's message is one of the designed exits (counted).
+bool CountDesignedExit(const std::string& message)
+{
+    for (DesignedExit& exit : g_designedExits) {
+        if (message.rfind(exit.message, 0) == 0) {
+            ++exit.inputs;
+            return true;
+        }
+    }
+    std::fprintf(stderr, "GameHistory: a fatal exit no history or save should make: \"%s\"\n", message.c_str());
+    return false;
+}
 
 constexpr const char* kSavedLevel = "$/Data/Levels/Saved/Saved.atr";
 constexpr const char* kSavedInstances = "$/Data/Levels/Saved/Saved.ati";
@@ -259,6 +295,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Frames(game, 2);
         CheckMaxima(game);
     } catch (const Platform::HeadlessExit&) {
+        // Only a refusal the game makes by design for these files ends an
+        // input; any other fatal exit is a fault the target exists to find.
+        CheckGameHistory(CountDesignedExit(Fuzz::Headless().LastMessageBox()));
     }
 
     // The next input starts from no level, no rules and no session.

@@ -2701,6 +2701,13 @@ void AIRuns(const std::filesystem::path& folder)
     Save(folder, "tiny-mass", join(Bytes(lightText.begin(), lightText.end()), Bytes()));
     light.variables = {PropertyNode::Float("Mass", 1e-40f)};
     Save(folder, "tiny-mass-binary", join(Tools::ActorTypeBinary({light}), Bytes()));
+    // The smallest normal mass, and one just above it: finite inverses
+    // that a frame's force would once take past the floats.
+    light.variables = {PropertyNode::Float("Mass", std::numeric_limits<float>::min())};
+    Save(folder, "least-normal-mass-binary", join(Tools::ActorTypeBinary({light}), Bytes()));
+    light.variables = {PropertyNode::RawText("    * Mass = 1.2e-38\n")};
+    const std::string leastText = Tools::ActorTypeText({light});
+    Save(folder, "least-normal-mass", join(Bytes(leastText.begin(), leastText.end()), Bytes()));
 
     // Types that name each other, two by two, around the creature: death
     // spawns; a soldier whose death spawns a generator that makes the

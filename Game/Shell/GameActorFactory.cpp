@@ -92,7 +92,7 @@ Actor* MakePlayer(const char* name, const char* typeKey, const char* meshFile)
     return new (std::nothrow) Player(name, typeKey, meshFile, 0, 0);
 }
 
-// Each issue that builds one of these classes puts its maker into its row.
+// A row without a maker (its class not built) makes the plain game actor.
 const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"Actor", &Make<GamePlainActor>},  // never the engine's plain actor
     {"Camera", &Make<Camera>},

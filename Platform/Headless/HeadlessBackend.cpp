@@ -22,6 +22,7 @@ void HeadlessBackend::Reset()
     m_debugLines.clear();
     m_errorLines.clear();
     m_messageBoxes.clear();
+    m_lastMessageBox.clear();
     m_exits.clear();
     m_calls.clear();
     m_stdout.clear();
@@ -79,6 +80,7 @@ int HeadlessBackend::MessageBox(HWND owner, const char* text, const char* captio
 {
     if (m_echoStdout)
         std::fprintf(stderr, "[%s] %s\n", caption, text);
+    m_lastMessageBox = text ? text : "";
     if (m_recording) {
         m_messageBoxes.push_back({owner, text, caption, type});
         if (m_callLog)

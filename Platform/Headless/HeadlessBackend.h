@@ -125,6 +125,9 @@ public:
     const std::vector<std::string>& DebugLines() const { return m_debugLines; }
     const std::vector<std::string>& ErrorLines() const { return m_errorLines; }
     const std::vector<MessageBoxRecord>& MessageBoxes() const { return m_messageBoxes; }
+    // The last message box's text, kept while not recording too: what a
+    // fatal error said before its exit.
+    const std::string& LastMessageBox() const { return m_lastMessageBox; }
     const std::vector<int>& Exits() const { return m_exits; }
     const std::string& Stdout() const { return m_stdout; }
     void ClearStdout() { m_stdout.clear(); }
@@ -170,6 +173,7 @@ private:
     std::vector<std::string> m_debugLines;
     std::vector<std::string> m_errorLines;
     std::vector<MessageBoxRecord> m_messageBoxes;
+    std::string m_lastMessageBox;
     std::vector<int> m_exits;
     std::vector<std::string> m_calls;
     std::string m_stdout;

@@ -7,6 +7,7 @@ program=$1
 shot=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/own_game_folder.sh"
 rm -f "$shot"
 mkdir -p "$(dirname "$shot")"
 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=30 KAVAN4_SCREENSHOT=$shot XDG_RUNTIME_DIR=$work \

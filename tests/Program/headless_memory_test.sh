@@ -11,6 +11,7 @@ program=$1
 build=${2:-normal}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/own_game_folder.sh"
 fail() { echo "FAIL: $*"; tail -20 "$work/run.log" 2>/dev/null; exit 1; }
 
 export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work KAVAN4_REGISTRY=$work/registry.txt

@@ -11,6 +11,7 @@ shot=$3
 requests=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/own_game_folder.sh"
 rm -f "$shot"
 mkdir -p "$(dirname "$shot")"
 [ -z "$requests" ] || export KAVAN4_LEVEL_REQUESTS=$requests

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every pad script of the sample set, headless, with the level requests and
+# Every pad script of the sample set, headless in a game folder of its own
+# (the runs save games and options there), with the level requests and
 # frames it needs: each ends with 0 and every section played, and its log
 # holds no debugger line (nothing on standard error, no rumble stop, no
 # sound pan) and no path of the build machine's source folder. Asked for
@@ -12,6 +13,7 @@ source_root=$(realpath "$2")
 short=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/own_game_folder.sh"
 fail() { echo "FAIL: $*"; echo "--- log ---"; cat "$work/out.log" "$work/err.log" 2>/dev/null | tail -40; exit 1; }
 
 export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work KAVAN4_REGISTRY=$work/registry.txt

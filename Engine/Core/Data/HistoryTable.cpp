@@ -59,7 +59,7 @@ HistoryTable::HistoryTable(const char* listFile)
     else if (!(fault = FindTextFault(data, list.GetRawSize())).IsEmpty())
         refusal = FormatStatic("is damaged: %s", fault.CStr());
     if (refusal) {
-        // Every Part then runs as without its history file.
+        // The game then runs as without any history file: each rule's default stands.
         LogPrintf("History list '%s' %s; no history file is read.\n", PathForMessage(listFile).CStr(), refusal);
         m_listRefused = true;
         return;
@@ -83,8 +83,8 @@ HistoryTable::HistoryTable(const char* listFile)
         else
             refusal = nullptr;
         if (refusal) {
-            // A damaged file is left out whole, as a missing one: its Parts'
-            // rules for a missing file stand, not half a file's values.
+            // A damaged file is left out whole, as a missing one: the game's
+            // answers for a missing file stand, not half a file's values.
             LogPrintf("History file '%s' %s.\n", PathForMessage(ResolveGamePath(name.CStr())).CStr(), refusal);
             m_refused.PushBackCopy(name);
             continue;

@@ -111,18 +111,19 @@ int32_t AquaticIndigenousAI::ReviewCombat()
         GetTopCenter(m_home);
         ForceBehaviour(kMeander);
     }
-    if (!InCombatBehaviour()) {
-        if (HasTarget()) {
-            ForceBehaviour(kFlee);
-            return 1;
-        }
-        if (m_behaviour.time > 10.0f && m_behaviour.currentId != kMeander)
-            ForceBehaviour(kMeander);
+    if (!InCombatBehaviour() && HasTarget()) {
+        ForceBehaviour(kFlee);
+        return 1;
     }
+    // An investigation given up calms the fish; it is looked at before the
+    // return to Meander, which would otherwise end every investigation at
+    // 10 s and leave the fish alert.
     if (m_behaviour.currentId == kInvestigate && m_behaviour.time > 10.0f) {
         ForceBehaviour(kPatrol);
         SetAlertLevel(0);
     }
+    if (!InCombatBehaviour() && m_behaviour.time > 10.0f && m_behaviour.currentId != kMeander)
+        ForceBehaviour(kMeander);
     return 1;
 }
 

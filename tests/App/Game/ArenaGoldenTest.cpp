@@ -24,6 +24,7 @@
 #include "Shared/World/Core/Game/Level.h"
 #include "Support/Golden.h"
 #include "Support/SurfacelessRenderer.h"
+#include "OwnGameFolder.h"
 #include "Support/TempDir.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/SampleArena.h"
@@ -97,7 +98,8 @@ void ShootTheDuel(uint32_t frames, std::vector<uint32_t>* pixels, const Tools::P
 {
     TestSupport::TempDir dir;
     const std::string shot = dir.Path() + "/duel.png";
-    const std::string data = std::string(KAVAN4_PROGRAM).substr(0, std::string(KAVAN4_PROGRAM).rfind('/'));
+    const std::string program = OwnGameFolder(dir);
+    const std::string data = program.substr(0, program.rfind('/'));
     std::string script = data + "/" + sample.substr(2);
     if (own) {
         script = dir.Path() + "/script.txt";
@@ -106,7 +108,7 @@ void ShootTheDuel(uint32_t frames, std::vector<uint32_t>* pixels, const Tools::P
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=" +
                                 std::to_string(frames) + " KAVAN4_SEED=4242 KAVAN4_PAD_SCRIPT='" + script +
                                 "' KAVAN4_SCREENSHOT='" + shot + "' XDG_RUNTIME_DIR='" +
-                                dir.Path() + "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" KAVAN4_PROGRAM
+                                dir.Path() + "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" + program +
                                 "' >'" + dir.Path() + "/run.log' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir.Path() << "/run.log";
     uint32_t width = 0, height = 0;

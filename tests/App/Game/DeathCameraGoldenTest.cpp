@@ -14,6 +14,7 @@
 #include "Platform/OpenGL/GlDevice.h"
 #include "Support/Golden.h"
 #include "Support/SurfacelessRenderer.h"
+#include "OwnGameFolder.h"
 #include "Support/TempDir.h"
 
 using GameGolden::RendererName;
@@ -22,11 +23,12 @@ TEST(RenderGolden, DeathCamera)
 {
     TestSupport::TempDir dir;
     const std::string shot = dir.Path() + "/death.png";
-    const std::string data = std::string(KAVAN4_PROGRAM).substr(0, std::string(KAVAN4_PROGRAM).rfind('/'));
+    const std::string program = OwnGameFolder(dir);
+    const std::string data = program.substr(0, program.rfind('/'));
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=175 "
                                 "KAVAN4_PAD_SCRIPT='" + data + "/Data/PadScripts/MeadowHazard.txt' "
                                 "KAVAN4_SCREENSHOT='" + shot + "' XDG_RUNTIME_DIR='" + dir.Path() +
-                                "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" KAVAN4_PROGRAM "' >'" +
+                                "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" + program + "' >'" +
                                 dir.Path() + "/run.log' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir.Path() << "/run.log";
     uint32_t width = 0, height = 0;

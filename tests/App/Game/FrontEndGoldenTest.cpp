@@ -21,6 +21,7 @@
 #include "Shared/World/Core/Game/Level.h"
 #include "Support/Golden.h"
 #include "Support/SurfacelessRenderer.h"
+#include "OwnGameFolder.h"
 #include "Support/TempDir.h"
 
 namespace {
@@ -37,12 +38,13 @@ uint32_t Rgb(uint32_t argb)
 TEST(RenderGolden, FrontEnd)
 {
     TestSupport::TempDir dir;
+    const std::string program = OwnGameFolder(dir);
     const std::string shot = dir.Path() + "/menu.png";
     std::ofstream(dir.Path() + "/down.txt") << "# the focus down to \"Versus\"\n10 kPadKeyDown\n";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=20 "
                                 "KAVAN4_PAD_SCRIPT='" + dir.Path() + "/down.txt' "
                                 "KAVAN4_SCREENSHOT='" + shot + "' XDG_RUNTIME_DIR='" + dir.Path() +
-                                "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" KAVAN4_PROGRAM "' >'" +
+                                "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" + program + "' >'" +
                                 dir.Path() + "/run.log' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir.Path() << "/run.log";
     uint32_t width = 0, height = 0;

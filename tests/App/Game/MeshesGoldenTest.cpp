@@ -14,6 +14,7 @@
 #include "Platform/OpenGL/GlDevice.h"
 #include "Support/Golden.h"
 #include "Support/SurfacelessRenderer.h"
+#include "OwnGameFolder.h"
 #include "Support/TempDir.h"
 
 using GameGolden::RendererName;
@@ -25,12 +26,12 @@ TEST(RenderGolden, Meshes)
     // The menu is passed by one select as soon as it reads the pad; the
     // Meadow then starts a frame later than it did without a menu, which
     // moves only its figure's sway a little at frame 100.
-    const std::string program = KAVAN4_PROGRAM;
+    const std::string program = OwnGameFolder(dir);
     const std::string passMenu = program.substr(0, program.rfind('/')) + "/Data/PadScripts/PassMenu.txt";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=100 "
                                 "KAVAN4_PAD_SCRIPT='" + passMenu + "' "
                                 "KAVAN4_SCREENSHOT='" + shot + "' XDG_RUNTIME_DIR='" + dir.Path() +
-                                "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" KAVAN4_PROGRAM "' >'" +
+                                "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" + program + "' >'" +
                                 dir.Path() + "/run.log' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir.Path() << "/run.log";
     uint32_t width = 0, height = 0;

@@ -11,6 +11,7 @@
 
 #include "Support/Golden.h"
 #include "Support/SurfacelessRenderer.h"
+#include "OwnGameFolder.h"
 #include "Support/TempDir.h"
 #include "tools/SamplePause.h"
 
@@ -31,6 +32,7 @@ uint32_t Brightness(uint32_t rgb)
 // picture is the last of `frames`.
 std::string Shot(const TestSupport::TempDir& dir, const std::string& name, bool pause, int frames)
 {
+    const std::string program = OwnGameFolder(dir);
     const std::string script = dir.Path() + "/" + name + ".txt";
     std::ofstream(script) << "1 kPadKeyConfirm\nafter Meadow\n"
                           << (pause ? std::to_string(Tools::SamplePause::kPauseFrame - 1) + " kPadPause\n" : "");
@@ -38,7 +40,7 @@ std::string Shot(const TestSupport::TempDir& dir, const std::string& name, bool 
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=" +
                                 std::to_string(frames) + " KAVAN4_PAD_SCRIPT='" + script + "' KAVAN4_SCREENSHOT='" +
                                 shot + "' XDG_RUNTIME_DIR='" + dir.Path() + "' KAVAN4_REGISTRY='" + dir.Path() +
-                                "/registry.txt' '" KAVAN4_PROGRAM "' >'" + dir.Path() + "/" + name + ".log' 2>&1";
+                                "/registry.txt' '" + program + "' >'" + dir.Path() + "/" + name + ".log' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << "see " << dir.Path() << "/" << name << ".log";
     return shot;
 }

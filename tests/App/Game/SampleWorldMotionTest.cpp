@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Support/Golden.h"
+#include "OwnGameFolder.h"
 #include "Support/TempDir.h"
 
 namespace {
@@ -24,12 +25,12 @@ void TakeShot(const TestSupport::TempDir& dir, int frames, Shot* shot)
 {
     const std::string name = dir.Path() + "/frame" + std::to_string(frames);
     // The menu is passed by one select as soon as it reads the pad.
-    const std::string program = KAVAN4_PROGRAM;
+    const std::string program = OwnGameFolder(dir);
     const std::string passMenu = program.substr(0, program.rfind('/')) + "/Data/PadScripts/PassMenu.txt";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=" +
                                 std::to_string(frames) + " KAVAN4_PAD_SCRIPT='" + passMenu + "'" +
                                 " KAVAN4_SCREENSHOT='" + name + ".png' XDG_RUNTIME_DIR='" +
-                                dir.Path() + "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" KAVAN4_PROGRAM
+                                dir.Path() + "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" + program +
                                 "' >'" + name + ".log' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "see " << name << ".log";
     ASSERT_TRUE(TestSupport::ReadPng(name + ".png", &shot->width, &shot->height, &shot->pixels));

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "Support/Golden.h"
+#include "OwnGameFolder.h"
 #include "Support/TempDir.h"
 
 TEST(SampleWorldEgl, TheWildsPoolIsSeenDownTheLane)
 {
     TestSupport::TempDir dir;
-    const std::string program = KAVAN4_PROGRAM;
+    const std::string program = OwnGameFolder(dir);
     const std::string game = program.substr(0, program.rfind('/'));
     const std::string shot = dir.Path() + "/wilds.png";
     // The Wilds from frame 10; at frame 100 the player still stands at its start.

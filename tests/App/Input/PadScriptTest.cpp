@@ -4,6 +4,7 @@
 #include <string>
 
 #include "App/Input/PadScript.h"
+#include "Support/TempDir.h"
 #include "InputFixture.h"
 #include "tools/PadScriptWriter.h"
 
@@ -170,6 +171,44 @@ TEST_F(PadScript, BadScriptsAreRefusedWithTheirLine)
     std::string error;
     EXPECT_FALSE(script.LoadFile("/nonexistent-kavan/none.txt", &error));
     EXPECT_EQ(error, "cannot read '/nonexistent-kavan/none.txt'");
+}
+
+// The messages a run prints for a script it cannot use: an empty file, a
+// line's words escaped and cut short (a binary file's bytes never reach the
+// terminal), and the sections a run ended before.
+TEST_F(PadScript, TheMessagesNameTheFileOrTheLineInPrintableText)
+{
+    TestSupport::TempDir dir;
+    const std::string empty = dir.Write("empty.txt", std::string());
+    std::string error;
+    EXPECT_FALSE(script.LoadFile(empty, &error));
+    EXPECT_EQ(error, "'" + empty + "' is empty: it drives nothing");
+    const std::string binary = dir.Write("binary.txt", std::string("0 \x8F\x01\\ok\n", 8));
+    EXPECT_FALSE(script.LoadFile(binary, &error));
+    EXPECT_EQ(error, "line 1: '\\x8F\\x01\\x5Cok' is not a pad button");
+    EXPECT_FALSE(script.Parse("0 " + std::string(30, 'B') + "\n", &error));
+    EXPECT_EQ(error, "line 1: '" + std::string(24, 'B') + "...' is not a pad button");
+
+    const struct {
+        const char* level;  // the level that runs on top; null: none
+        const char* error;  // null: every section started
+    } cases[] = {
+        {nullptr, "line 2: the run ended before a level 'Meadow' ran on top after the section before it; 2 sections "
+                  "never played"},
+        {"Meadow", "line 4: the run ended before a level 'Grotto' ran on top after the section before it; it never "
+                   "played"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level ? c.level : "(none)");
+        Load("0 -\nafter Meadow\n0 -\nafter Grotto\n0 -\n");
+        Step(0, nullptr);
+        Step(1, c.level);
+        error.clear();
+        EXPECT_FALSE(script.AllSectionsStarted(&error));
+        EXPECT_EQ(error, c.error);
+    }
+    Step(2, "Grotto");
+    EXPECT_TRUE(script.AllSectionsStarted(&error));
 }
 
 TEST_F(PadScript, PadLinesDriveTheSplitScreenPadsWhichExistOnlyWhenNamed)

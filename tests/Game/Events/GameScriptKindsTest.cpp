@@ -248,8 +248,8 @@ const char* UnbuiltKind()
     return nullptr;
 }
 
-// Each issue that builds one of these kinds fills its row and takes it off
-// this list; until then its name answers null and the engine is asked.
+// The rows whose kinds are not built yet: their names answer null and the
+// engine is asked; a kind built since must be taken off this list.
 TEST(GameScriptKindsTables, EventRowsWaitingForTheirKinds)
 {
     // The screen, front-end and AI control kinds are built.

@@ -95,8 +95,8 @@ TEST(GameActorFactory, FindsEveryKeyInAnyCase)
     EXPECT_EQ(GameActorFactory::Find(nullptr), nullptr);
 }
 
-// Each issue that builds one of these classes fills its row and takes it
-// off this list.
+// The rows whose classes are not built yet: they have no maker, and a
+// class built since must be taken off this list.
 TEST(GameActorFactory, RowsWaitingForTheirClasses)
 {
     std::vector<std::string> waiting;

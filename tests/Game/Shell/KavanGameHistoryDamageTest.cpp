@@ -1,7 +1,7 @@
 // The game's history files as a user's copy damages them: every file the
 // game reads, missing, empty, overwritten with random bytes, cut short or
 // left out of the list, gets one log line naming it when the game starts,
-// and the game then runs as without that file (each Part's rule for a
+// and the game then runs as without that file (each rule's answer for a
 // missing file) while the other files keep theirs.
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ std::string Lower(std::string text)
     return text;
 }
 
-// What the game answers without the file, where a Part says.
+// What the game answers without the file, where it has a fixed answer.
 void ExpectTheDefaults(KavanGame& game, const std::string& fileName)
 {
     if (fileName == "Options.hst") {

@@ -31,6 +31,16 @@ bool SameVector(const Vec3& a, const Vec3& b)
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
+bool IsFiniteVector(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+float LargestComponent(const Vec3& v)
+{
+    return std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z)));
+}
+
 // Removes the tangential velocity and puts back what the friction `loss`
 // leaves of its length.
 void ApplyFriction(Vec3& velocity, const Vec3& tangential, float loss)
@@ -53,12 +63,13 @@ void PhysicsBody::SetMass(float m)
     } else if (!(m > 0.0f)) {
         mass = 0.0f;
         inverseMass = kMasslessInverse;
-    } else if (const float inverse = 1.0f / m; std::isfinite(inverse)) {
+    } else if (m >= 1.0f / kMasslessInverse) {
         mass = m;
-        inverseMass = inverse;
+        inverseMass = 1.0f / m;
     } else {
-        // Below about 3e-39 the inverse is endless, and so would be every
-        // step the force makes: the lightest body there is, a massless one.
+        // No body is lighter than a massless one: a smaller mass's inverse
+        // (up to 8.5e37 at the smallest normal float, endless below it)
+        // would turn a frame's force into an endless velocity.
         mass = 0.0f;
         inverseMass = kMasslessInverse;
     }
@@ -111,7 +122,19 @@ bool PhysicsBody::DiffersFromDefaults() const
 
 void PhysicsBody::Integrate(float dt)
 {
+    const Vec3 before = velocity;
     velocity += force * (dt * inverseMass);
+    if (!IsFiniteVector(velocity) && IsFiniteVector(before)) {
+        // A force too large for so light a body would leave the floats: the
+        // body goes at its speed limit the way the force pushes.
+        const float largest = LargestComponent(force);
+        if (IsFiniteVector(force) && largest > 0.0f) {
+            const Vec3 direction = force * (1.0f / largest);
+            velocity = direction * (maxSpeed / direction.Length());
+        } else {
+            velocity = before;
+        }
+    }
     lastForce = force;
     force = Vec3{0.0f, 0.0f, 0.0f};
 }
@@ -175,6 +198,14 @@ float PhysicsBody::ResolveCollision(PhysicsBody& other, const Vec3& n, float fri
 void PhysicsBody::ClampSpeed()
 {
     float squared = velocity.LengthSquared();
-    if (squared > maxSpeed * maxSpeed)
-        velocity *= maxSpeed / velocity.Length();
+    if (!(squared > maxSpeed * maxSpeed))
+        return;
+    float length = velocity.Length();
+    if (!std::isfinite(length)) {
+        // Above about 1.8e19 the square leaves the floats: the length of
+        // the velocity scaled down first.
+        const float largest = LargestComponent(velocity);
+        length = largest * (velocity * (1.0f / largest)).Length();
+    }
+    velocity *= maxSpeed / length;
 }

@@ -25,7 +25,7 @@ public:
     Vec3 force{0.0f, 0.0f, 0.0f};               // added during the current frame
     Vec3 lastForce{0.0f, 0.0f, 0.0f};           // of the last integration step
 
-    // m >= 1e30: immovable; m <= 0 (or no number): massless; else m.
+    // m >= 1e30: immovable; m < 1e-30 (or no number): massless; else m.
     void SetMass(float m);
     // Stores a "Friction", "Elasticity", "Mass" or "Gravity" key; "Mass" 0
     // makes the body immovable, a negative one massless. A value that is no
@@ -43,8 +43,9 @@ public:
     // Finite mass and a gravity scale: the level's gravity pulls it.
     bool TakesGravity() const { return HasFiniteMass() && gravity != 0.0f; }
     void AddForce(const Vec3& vector, float weight) { force += vector * weight; }
-    // velocity += dt x inverse mass x force; the force becomes the last
-    // force and starts again from zero.
+    // velocity += dt x inverse mass x force (a result past the floats is
+    // the speed limit along the force); the force becomes the last force
+    // and starts again from zero.
     void Integrate(float dt);
 
     // Against a surface (or an immovable body) whose unit normal n points

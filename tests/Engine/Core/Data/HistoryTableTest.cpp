@@ -176,7 +176,7 @@ TEST_F(HistoryTableTest, MissingListGivesAnEmptyTable)
 
 // A user's history files get damaged: each form of damage gets one line that
 // names the file and what is wrong, and the file is left out as a missing
-// one is (its Parts' rules for a missing file stand); the files beside it
+// one is (the answers for a missing file stand); the files beside it
 // keep their numbers' order and their values.
 TEST_F(HistoryTableTest, EachDamagedFileGetsOneLineAndIsLeftOut)
 {

@@ -100,3 +100,32 @@ TEST(AquaticAnimals, TheShySchoolFleesWhileItHasATargetAndKeepsApart)
     EXPECT_STREQ(a->GetCurrentBehaviourName(), "Meander");
     EXPECT_FLOAT_EQ(a->m_home.x, 2.0f);
 }
+
+// Without a target the fish returns to Meander after 10 s in any other
+// calm behaviour, but an investigation past 10 s is given up first: Patrol
+// and alert level 0, and Meander only 10 s later.
+TEST(AquaticAnimals, AnInvestigationGivenUpAfterTenSecondsCalmsTheFish)
+{
+    World world;
+    AquaticIndigenousAI* fish = Creature<AquaticIndigenousAI>(world, {0, 0, 0});
+    fish->ForceBehaviour(EnemyAI::kInvestigate);
+    fish->SetAlertLevel(2);
+    fish->m_behaviour.time = 9.5f;
+    fish->ReviewCombat();
+    EXPECT_STREQ(fish->GetCurrentBehaviourName(), "Investigate");
+    EXPECT_EQ(fish->GetAlertLevel(), 2);
+    fish->m_behaviour.time = 10.5f;
+    fish->ReviewCombat();
+    EXPECT_STREQ(fish->GetCurrentBehaviourName(), "Patrol");
+    EXPECT_EQ(fish->GetAlertLevel(), 0);
+    fish->m_behaviour.time = 10.5f;
+    fish->ReviewCombat();
+    EXPECT_STREQ(fish->GetCurrentBehaviourName(), "Meander");
+
+    // With a target it flees instead.
+    fish->ForceBehaviour(EnemyAI::kInvestigate);
+    fish->m_behaviour.time = 10.5f;
+    fish->SetTarget(Creature(world, {0, 0, 40}));
+    fish->ReviewCombat();
+    EXPECT_STREQ(fish->GetCurrentBehaviourName(), "Flee");
+}

@@ -1,7 +1,7 @@
 // The creature's action states and behaviours: the tables as data (ids,
 // names, priorities, flags, think rings), priorities against requests, the
 // ends of animations, a subclass hiding a row, and the behaviours that
-// belong to the states' Part: Patrol, Investigate, Flee, Wander, Retreat,
+// are built on the states: Patrol, Investigate, Flee, Wander, Retreat,
 // Goto, Sleep.
 #include <gtest/gtest.h>
 

@@ -300,6 +300,34 @@ TEST_F(WeaponCarryOver, CountsAtTheIntegerLimitsEndBetweenNoneAndTheLimit)
     delete wheel;
 }
 
+// A wheel slot names the weapon of type slot + 1, 0 (the club) to 13 (the
+// crossbow); one past either end adds nothing and says so.
+TEST_F(WeaponCarryOver, ASlotNamesAWeaponFromTheClubToTheCrossbowAndNoOtherNumber)
+{
+    const struct {
+        int32_t slot;
+        int32_t type;  // kWeaponNone: the slot adds nothing
+    } cases[] = {{0, kWeaponWarClub}, {12, kWeaponDarkMatterCube}, {13, kWeaponCrossBow}, {14, kWeaponNone},
+                 {-1, kWeaponNone}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        // The fourth slot; the others are the club.
+        Loadout({0, 0, 0, c.slot, 0, 0, 0, 0});
+        LoadSave();
+        WorldTest::LogLines log;
+        inventory->RestoreOnLevelEnter();
+        const std::string refused =
+            "Weapon Wheel: \"WeaponSlot3\" " + std::to_string(c.slot) + " names no weapon (0 to 13); the slot adds nothing.\n";
+        EXPECT_EQ(log.Count(refused), c.type == kWeaponNone ? 1 : 0);
+        for (const WeaponEntry& entry : inventory->m_entries)
+            EXPECT_TRUE(entry.type >= kWeaponWarClub && entry.type <= kWeaponCrossBow) << entry.type;
+        ASSERT_EQ(inventory->GetEntryCount(), c.type == kWeaponNone || c.type == kWeaponWarClub ? 1 : 2);
+        if (c.type != kWeaponNone)
+            EXPECT_NE(EntryOf(c.type), nullptr);
+        delete wheel;
+    }
+}
+
 TEST_F(WeaponCarryOver, TheWheelReadsItsKeysRefusesOthersAndRemovesItself)
 {
     WeaponWheel& w = Wheel();

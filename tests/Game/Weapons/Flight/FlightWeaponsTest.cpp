@@ -96,6 +96,21 @@ TEST(FlightWeapons, ALaterActorLessThanTenFartherTakesTheLockOver)
     }
 }
 
+// The search reaches 500 units: a target dead ahead just inside is locked,
+// one just past it is neither locked nor marked.
+TEST(FlightWeapons, TheSearchReachesFiveHundredUnits)
+{
+    for (const float distance : {499.0f, 501.0f}) {
+        SCOPED_TRACE(distance);
+        Flight f;
+        DMPlayer* target = TargetAt(f.match, 0.0f, distance);
+        f.Fly({0.0f, 0.0f, 10.0f});
+        f.weapons->Update(0.1f);
+        EXPECT_EQ(f.weapons->GetLockTarget(), distance < 500.0f ? target : nullptr);
+        EXPECT_EQ(f.weapons->GetMiniLocksUsed(), 0);
+    }
+}
+
 TEST(FlightWeapons, AtMostTwentyFiveMiniLocksAndNoneWithoutMissilesInSinglePlayer)
 {
     Flight f;

@@ -113,6 +113,35 @@ TEST_F(GravityDisrupter, ItIsDrawnInTheGrappleAndEntersTheWaveWithMoreThanFourRo
     EXPECT_EQ(gun->m_autoAim, 0);
 }
 
+// Held in the grapple, the mode button switches to the wave only with more
+// than four rounds, the wave's least; with four it only dry-clicks.
+TEST_F(GravityDisrupter, InTheGrappleTheModeButtonTakesTheWaveFromFiveRounds)
+{
+    SetRounds(4);
+    End(); // "Enter": too few rounds to switch
+    for (const int32_t rounds : {4, 5, 1000}) {
+        SCOPED_TRACE(rounds);
+        ASSERT_EQ(gun->m_grappleMode, 1);
+        const std::string grappleIdle = State();
+        SetRounds(rounds);
+        gun->CycleMode();
+        EXPECT_EQ(Rounds(), rounds) << "the switch costs no round";
+        if (rounds == 4) {
+            EXPECT_EQ(State(), grappleIdle);
+            EXPECT_EQ(gun->m_grappleMode, 1);
+            EXPECT_EQ(gun->GetMode(), 0);
+            continue;
+        }
+        EXPECT_EQ(State(), "Switch1");
+        EXPECT_EQ(gun->m_grappleMode, 0);
+        EXPECT_EQ(gun->GetMode(), 1);
+        // Back to the grapple for the next case.
+        End();
+        gun->CycleMode();
+        End();
+    }
+}
+
 TEST_F(GravityDisrupter, TheWaveFiredDependsOnTheChargeTimeAndTheRounds)
 {
     WaveReady();

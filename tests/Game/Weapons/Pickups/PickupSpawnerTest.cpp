@@ -173,6 +173,31 @@ TEST(PickupSpawner, TheStartSlotPicksTheFirstNameAtOrAfterIt)
     }
 }
 
+// With "weapons stay" (the mode's player option) a spawned weapon pickup,
+// types 23 to 35 (the tech bow the last), stays where it lay when taken;
+// the types beside them are used up.
+TEST(PickupSpawner, WithWeaponsStayTheWeaponTypesStayWhenTaken)
+{
+    Match match;
+    MultiplayerMode* mode = match.Install(new ClassicDeathmatchMode);
+    mode->playerOption = 1;
+    GamePlainActor taker("taker", "Actor", nullptr);
+    const struct {
+        int32_t type;
+        bool stays;
+    } cases[] = {{22, false}, {23, true}, {29, true}, {35, true}, {36, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        MPPickup* spawner = AddSpawner(match, {WritePickup(match, c.type)}, 1.0f);
+        ASSERT_EQ(spawner->Respawn(), 1);
+        KavanPickup* placed = spawner->GetPlaced();
+        ASSERT_NE(placed, nullptr);
+        EXPECT_EQ(placed->consumedWhenTaken, c.stays ? 0 : 1);
+        placed->OnTaken(&taker);
+        EXPECT_EQ(std::string(placed->GetModeName() ? placed->GetModeName() : "") == "Exit", !c.stays);
+    }
+}
+
 TEST(PickupSpawner, ThePredatorPickupsSpawnerIsTheModes)
 {
     Match match;

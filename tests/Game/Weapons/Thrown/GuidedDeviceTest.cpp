@@ -325,6 +325,32 @@ TEST(GuidedDeviceObject, TheGasCloudFollowsTheGasLeft)
     }
 }
 
+// The cloud hurts its thrower when the device lies within 5 of him, and
+// only when there is a cloud (gas left).
+TEST(GuidedDeviceObject, TheCloudHurtsItsThrowerWithinFive)
+{
+    const struct {
+        float distance;
+        float gas;
+        bool hurt;
+    } cases[] = {{4.9f, 60.0f, true}, {4.9f, 10.0f, true}, {5.1f, 60.0f, false}, {4.9f, 0.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.distance << " " << c.gas);
+        Thrower t;
+        t.gun->Fire();
+        Device* device = t.Land({0.0f, 0.0f, -c.distance});
+        device->OnAnimationEnd();
+        device->m_mode = kGuidedGas;
+        device->m_gas = c.gas;
+        const float before = t.player->GetHealth();
+        device->Trigger();
+        if (c.hurt)
+            EXPECT_LT(t.player->GetHealth(), before);
+        else
+            EXPECT_EQ(t.player->GetHealth(), before);
+    }
+}
+
 TEST(GuidedDeviceObject, TheGasStreamSpendsOneAPuffAndTheLastPuffTriggersTheCloud)
 {
     Thrower t;

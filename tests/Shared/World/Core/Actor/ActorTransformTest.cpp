@@ -120,7 +120,7 @@ TEST(OrientationMath, ValueFormsOfTheHelpers)
     ExpectNear(a, Vec3{1, 0, 3}, 0.0f);
 }
 
-// The Part's call shapes beside the output-argument forms: a point, a
+// The value-returning call shapes beside the output-argument forms: a point, a
 // direction and a frame point by value, the Euler triple, the orientation
 // handed back, the hot point matrix by value and the push naming a skipped
 // actor.

@@ -631,6 +631,61 @@ TEST_P(LevelLoading, EveryActorGetsItsTypesDefaultsUnderItsOwnEntries)
 INSTANTIATE_TEST_SUITE_P(Forms, LevelLoading, ::testing::Values(Form::Text, Form::Binary),
                          [](const ::testing::TestParamInfo<Form>& info) { return std::string(FormName(info.param)); });
 
+namespace {
+
+// An actor whose set-up spawns another of its own type, as a creature armed
+// with its own type does.
+class SelfSpawner : public Actor {
+public:
+    SelfSpawner(const char* name, const char* typeKey, const char* meshFile) : Actor(name, typeKey, meshFile) {}
+    void Initialise() override
+    {
+        Actor::Initialise();
+        if (level)
+            level->SpawnActor(this, "again", "$/types/spawner.atr", position, nullptr);
+    }
+};
+
+class SelfSpawningGame : public TestGame {
+public:
+    Actor* CreateActor(Level* level, const char* name, const char* typeKey, const char* meshFile) override
+    {
+        if (typeKey && std::string(typeKey) == "SelfSpawner")
+            return new SelfSpawner(name, typeKey, meshFile);
+        return TestGame::CreateActor(level, name, typeKey, meshFile);
+    }
+};
+
+} // namespace
+
+// Spawns made while a spawned actor is set up nest at most 4 deep: a type
+// that spawns itself stops there with one line for each outermost spawn.
+TEST(LevelSpawns, SpawnsMadeWhileSettingUpNestAtMostFourDeepWithOneLineEach)
+{
+    ServicesScope services;
+    SelfSpawningGame game;
+    DataFolder data(Form::Text);
+    game.SetDataPath(data.Root().c_str());
+    Tools::ActorTypeDescription spawner;
+    spawner.name = "$/types/spawner.atr";
+    spawner.code = "SelfSpawner";
+    data.Type("types/spawner.atr", spawner);
+
+    LogLines log;
+    Level level("$/levels/none.atr");
+    for (int outermost = 1; outermost <= 2; ++outermost) {
+        SCOPED_TRACE(outermost);
+        ASSERT_NE(level.SpawnActor(nullptr, "first", "$/types/spawner.atr", Vec3{0, 0, 0}, nullptr), nullptr);
+        int count = 0;
+        level.ForEachActor([&count](Actor* actor) { count += std::string(actor->GetTypeKey()) == "SelfSpawner"; });
+        EXPECT_EQ(count, 4 * outermost);
+        EXPECT_EQ(log.Count("'$/types/spawner.atr' not spawned: spawns made while setting up spawned actors nest "
+                            "deeper than 4"),
+                  outermost);
+    }
+    EXPECT_EQ(Level::kMaxSpawnNesting, 4);
+}
+
 TEST(LevelDefaults, CameraAndListenerWhenTheFlagWordAsks)
 {
     ServicesScope services;

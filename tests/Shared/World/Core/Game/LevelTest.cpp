@@ -267,6 +267,37 @@ TEST_F(LevelFixture, EarlyLateAndDirectoryOrder)
     EXPECT_EQ(level.frameCount, 3);
 }
 
+// An actor that updates first (order below 0) stays on the early list from
+// one update to the next; destroyed between them from outside its own
+// update, the delete list takes it off that list too, so the next update
+// never ticks the freed actor. Deleted by the next update's own pass or by
+// a flush of the delete list before it.
+TEST_F(LevelFixture, AnEarlyActorDestroyedBetweenUpdatesIsNotTickedAgain)
+{
+    for (bool flushFirst : {false, true}) {
+        SCOPED_TRACE(flushFirst);
+        g_events.clear();
+        Level level("early deletes");
+        RecordingActor* early = Add(level, "early");
+        early->updateOrder = -1;
+        Add(level, "stays");
+        level.Update(0.1f);
+        ASSERT_EQ(level.earlyActors.Count(), 1u);
+        ASSERT_EQ(level.earlyActors[0], early);
+
+        early->Destroy();
+        if (flushFirst) {
+            level.FlushDeleteList();
+            EXPECT_EQ(level.earlyActors.Count(), 0u);
+        }
+        g_events.clear();
+        level.Update(0.1f);
+        EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "delete early"), flushFirst ? 0 : 1);
+        EXPECT_EQ(Ticks(), (std::vector<std::string>{"stays"}));
+        EXPECT_EQ(level.earlyActors.Count(), 0u);
+    }
+}
+
 TEST_F(LevelFixture, SlowMotionAndTimeClasses)
 {
     Level level("slow");

@@ -377,7 +377,7 @@ TEST_F(Precache, TheLayoutFieldByField)
     EXPECT_EQ(game.progress - progressBefore, 6);  // the pack of no known kind still ticks
 }
 
-// What the Part states for bad lists: a "PRSL" whose members are not all "SI"
+// Bad lists: a "PRSL" whose members are not all "SI"
 // logs the entry it met instead and nothing is loaded or reported.
 TEST_F(Precache, BadListsLoadNothing)
 {

@@ -3,6 +3,8 @@
 // fluid depth.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "Shared/World/Core/MovementTestSupport.h"
@@ -90,6 +92,30 @@ TEST(ActorPhysics, ThePhysicsStepMovesOnlyMovableBodies)
         a->SetCollidable(false);
         a->Update(0.1f);
         ExpectNear(a->position - Vec3{0, 10, 0}, c.expectMotion, 1e-4f, c.name);
+    }
+}
+
+// A creature type may hold any mass: at the smallest ones (a subnormal,
+// the smallest normal float) a push of 2e4 each frame leaves the actor's
+// velocity and place numbers, its speed at the body's limit.
+TEST(ActorPhysics, TheLightestBodiesPushedHardStayNumbers)
+{
+    for (const float mass : {1e-40f, std::numeric_limits<float>::min(), 1.2e-38f, 1e-36f}) {
+        SCOPED_TRACE(mass);
+        TestLevel world(Floor());
+        Recorder* a = world.AddBall({0, 10, 0}, 0.5f, 1.0f);
+        a->physics->SetMass(mass);
+        a->physics->gravity = 1.0f;
+        a->SetCollidable(false);
+        for (int frame = 0; frame < 5; ++frame) {
+            a->physics->AddForce(Vec3{2e4f, -2e4f, 0}, 1.0f);
+            a->Update(1.0f / 30.0f);
+            const Vec3 v = a->physics->velocity;
+            ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << frame;
+            ASSERT_TRUE(std::isfinite(a->position.x) && std::isfinite(a->position.y) && std::isfinite(a->position.z))
+                << frame;
+            EXPECT_NEAR(v.Length(), a->physics->maxSpeed, 1e-2f) << frame;
+        }
     }
 }
 

@@ -117,10 +117,11 @@ TEST(PhysicsBody, ValuesThatAreNoNumberAreLeftOut)
     set.SetMass(nan);
     EXPECT_EQ(set.mass, 0.0f);
     EXPECT_EQ(set.inverseMass, 1e30f);
-    // A positive mass too small for its inverse to be a number is the
-    // lightest mass there is, a massless one; the smallest normal mass
-    // keeps its inverse.
-    for (float tiny : {1e-40f, std::numeric_limits<float>::denorm_min()}) {
+    // A positive mass below 1e-30 (whose inverse would pass the massless
+    // body's, or be no number) is the lightest mass there is, a massless
+    // one; 1e-30 itself keeps its inverse.
+    for (float tiny : {1e-40f, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(), 1.2e-38f,
+                       1e-36f, 9e-31f}) {
         PhysicsBody light;
         char value[32];
         std::snprintf(value, sizeof value, "%g", double(tiny));
@@ -132,9 +133,37 @@ TEST(PhysicsBody, ValuesThatAreNoNumberAreLeftOut)
         EXPECT_TRUE(std::isfinite(light.velocity.y)) << tiny;
     }
     PhysicsBody least;
-    least.SetMass(std::numeric_limits<float>::min());
-    EXPECT_EQ(least.mass, std::numeric_limits<float>::min());
-    EXPECT_EQ(least.inverseMass, 1.0f / std::numeric_limits<float>::min());
+    least.SetMass(1e-30f);
+    EXPECT_EQ(least.mass, 1e-30f);
+    EXPECT_EQ(least.inverseMass, 1.0f / 1e-30f);
+}
+
+// However light the body and however large the force, a frame's step and
+// the speed limit leave a velocity that is a number: at most the limit,
+// along the force.
+TEST(PhysicsBody, NoForceMakesTheLightestBodysVelocityEndless)
+{
+    const float least = std::numeric_limits<float>::min();
+    const struct {
+        float mass;
+        float force;
+    } cases[] = {{least, 2e4f}, {least, -2e4f}, {1.2e-38f, 2e4f}, {1e-36f, 2e4f}, {1e-30f, 2e4f},
+                 {least, 3e38f}, {1e-30f, 3e38f}, {1.0f, 3e38f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mass << " " << c.force);
+        PhysicsBody body;
+        body.SetMass(c.mass);
+        for (int frame = 0; frame < 3; ++frame) {
+            body.AddForce(Vec3{c.force, c.force * 0.5f, 0}, 1.0f);
+            body.Integrate(1.0f / 30.0f);
+            ASSERT_TRUE(std::isfinite(body.velocity.x) && std::isfinite(body.velocity.y) && std::isfinite(body.velocity.z));
+            body.ClampSpeed();
+            ASSERT_TRUE(std::isfinite(body.velocity.x) && std::isfinite(body.velocity.y) && std::isfinite(body.velocity.z));
+            EXPECT_NEAR(body.velocity.Length(), body.maxSpeed, body.maxSpeed * 1e-5f);
+            EXPECT_NEAR(body.velocity.y * 2.0f, body.velocity.x, body.maxSpeed * 1e-5f) << "along the force";
+            EXPECT_EQ(body.velocity.x > 0.0f, c.force > 0.0f);
+        }
+    }
 }
 
 TEST(PhysicsBody, IsPropertyAndIntegration)
