@@ -8,7 +8,6 @@
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Shared/World/Simulation/Cameras/CameraAttractorBase.h"
 #include "Game/Actors/Player/PlayerGame.h"
-#include "Shared/World/Simulation/Cameras/CameraAttractorBase.h"
 
 using PlayerTest::PlayerWorld;
 
