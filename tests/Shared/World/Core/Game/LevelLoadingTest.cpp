@@ -373,7 +373,7 @@ TEST_P(LevelLoading, ATypeWhoseInstanceFilePlacesItselfIsPlacedOnce)
         EXPECT_EQ(towers, 1);
         EXPECT_EQ(loaded.FindActorByName("level"), nullptr);
         EXPECT_EQ(log.Count("the repeated placement is skipped"), 2);
-        EXPECT_EQ(log.Count("levels\\tower.ati"), 2);
+        EXPECT_EQ(log.Count("/levels/tower.ati"), 2) << "the instance file's path on disk";
     }
 }
 
