@@ -1,10 +1,11 @@
 #pragma once
 // Keyed entries of property text ("* Key[index] = value"), read through the
-// tokenizer: its own, or one the caller attaches. A number beyond the range
-// of what reads it (a whole number beyond 32 bits, a decimal beyond the
-// float range) is refused as a value of the wrong kind is, so that the
-// caller reports the entry and the field keeps its value; the log names its
-// file and line once.
+// tokenizer: its own, or one the caller attaches. A number the getter cannot
+// take whole (an int key: anything but digits within 32 bits; a float key: a
+// decimal beyond the float range; either: a number run on into text) is
+// refused as a value of the wrong kind is, so that the caller reports the
+// entry and the field keeps its value; the log names its file, line and what
+// was done, once an entry in the reader's life.
 #include <cstdint>
 
 #include <set>

@@ -144,7 +144,7 @@ Actor* TestGame::CreateActor(Level* level, const char* name, const char* typeKey
     // The animals and the device base through the game's own rows.
     for (const char* key : {"AnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI", "FlyingIndigenousAI",
                             "GroupAnimalAI", "SwayingTreeAI", "StackManager", "Stackable", "PlesiosaurAI", "RiderAI",
-                            "MountAI", "DeviceAI"})
+                            "MountAI", "DeviceAI", "GeneratorObject"})
         if (is(key))
             return GameActorFactory::Find(key)->create(name, typeKey, meshFile);
     if (Actor* actor = CreateEngineActor(level, name, typeKey, meshFile))
