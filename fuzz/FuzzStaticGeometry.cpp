@@ -77,13 +77,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A copy of exactly `size` bytes, so that reading past it is caught.
     std::vector<uint8_t> block(data, data + size);
     try {
-        Iff file;
-        file.openMemory("fuzz", block.data(), block.size());
-        if (file.seekForm("FILE", 0) && file.seekForm("COLL", 0)) {
-            std::unique_ptr<StaticGeometry> geometry(StaticGeometry::LoadNew(file));
-            if (geometry) {
-                CheckIndices(*geometry);
-                Query(*geometry);
+        // Once with the file's tree kept, so that its indices can be checked,
+        // and once as the game loads it: the tree freed, the walks alone.
+        for (bool keep : {true, false}) {
+            StaticGeometry::KeepFileTree(keep);
+            Iff file;
+            file.openMemory("fuzz", block.data(), block.size());
+            if (file.seekForm("FILE", 0) && file.seekForm("COLL", 0)) {
+                std::unique_ptr<StaticGeometry> geometry(StaticGeometry::LoadNew(file));
+                if (geometry) {
+                    if (keep)
+                        CheckIndices(*geometry);
+                    Query(*geometry);
+                }
             }
         }
     } catch (const Platform::HeadlessExit&) {

@@ -187,14 +187,16 @@ FRAMES=120 run
 [ "$status" -eq 0 ] || fail "deep effect: exit status $status"
 one_line "$fx: line " "deep effect"
 expect_line "nesting deeper than 32" "deep effect"
+# The menu waits for the player: Confirm starts the Meadow, whose ground is grass.
+printf '3 kPadKeyConfirm\n' >"$work/start.txt"
 fresh
 rm "$work/game/Data/Textures/grass_dxt1.dds"
-FRAMES=200 run
+FRAMES=200 KAVAN4_PAD_SCRIPT="$work/start.txt" run
 [ "$status" -eq 0 ] || fail "missing texture: exit status $status"
 one_line "Texture '$work/game/Data/Textures/grass_dxt1.dds' is missing" "missing texture"
 fresh
 rm "$work/game/Data/sound/sound.ad6"
-FRAMES=200 run
+FRAMES=200 KAVAN4_PAD_SCRIPT="$work/start.txt" run
 [ "$status" -eq 0 ] || fail "missing sound bank: exit status $status"
 one_line "Sound bank '$work/game/Data/sound/sound.ad6' is missing" "missing sound bank"
 

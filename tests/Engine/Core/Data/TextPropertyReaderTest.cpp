@@ -480,8 +480,8 @@ TEST(TextPropertyReader, AVectorWithAComponentOutOfRangeIsRefusedWithALine)
     }
 }
 
-// Plain decimals are judged without strtod; every number must still be
-// named out of range exactly where strtod reads it as no finite float.
+// A float key names a number out of range exactly where strtod reads it as
+// no finite float.
 TEST(TextPropertyReader, NumbersAreNamedOutOfRangeWhereStrtodReadsNoFiniteFloat)
 {
     const std::string nines38(38, '9');
@@ -510,6 +510,8 @@ TEST(TextPropertyReader, NumbersAreNamedOutOfRangeWhereStrtodReadsNoFiniteFloat)
         const std::string key = "PlainDecimalCase" + std::to_string(index++);
         Reader r("* " + key + " = " + c.value + "\n");
         while (r.r.Next()) {
+            float f = 0;
+            r.r.GetFloat(&f);
         }
         const bool named = h.Stdout().find(key + " = " + c.value + " is out of range") != std::string::npos;
         EXPECT_EQ(named, c.outOfRange) << c.value << ": " << h.Stdout();

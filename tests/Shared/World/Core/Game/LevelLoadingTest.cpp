@@ -679,8 +679,8 @@ TEST(LevelSpawns, SpawnsMadeWhileSettingUpNestAtMostFourDeepWithOneLineEach)
         int count = 0;
         level.ForEachActor([&count](Actor* actor) { count += std::string(actor->GetTypeKey()) == "SelfSpawner"; });
         EXPECT_EQ(count, 4 * outermost);
-        EXPECT_EQ(log.Count("'$/types/spawner.atr' not spawned: spawns made while setting up spawned actors nest "
-                            "deeper than 4"),
+        EXPECT_EQ(log.Count("'$/types/spawner.atr' not spawned: spawns made while setting up '$/types/spawner.atr' "
+                            "nest deeper than 4"),
                   outermost);
     }
     EXPECT_EQ(Level::kMaxSpawnNesting, 4);
