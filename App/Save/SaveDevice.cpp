@@ -9,6 +9,7 @@
 
 #include "App/GameSettings.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Files/PathForMessage.h"
 #include "Engine/Core/Memory/MemoryHooks.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Platform/Win32/Folders.h"
@@ -386,11 +387,14 @@ bool SaveDevice::RemoveLeftover(const char* fileName)
             char path[kPathCapacity];
             std::snprintf(path, sizeof path, "%s%s", m_areas[a].folder, fileName);
             if (DeleteFileA(path))
-                LogPrintf("Save file '%s' was left unfinished by a write that never ended; it is removed.\n", path);
-            else
-                LogPrintf("Save file '%s' was left unfinished by a write that never ended and could not be removed: "
-                          "%s.\n",
-                          path, std::strerror(errno));
+                LogPrintf("Save file '%s' was left unfinished by a write that never ended; it is removed.\n",
+                    PathForMessage(path).CStr());
+            else {
+                const int error = errno;
+                LogPrintf("Save file '%s' was left unfinished by a write that never ended and could not be "
+                          "removed: %s.\n",
+                    PathForMessage(path).CStr(), std::strerror(error));
+            }
             return true;
         }
     }
@@ -402,8 +406,9 @@ void SaveDevice::ReportWriteFailure(const char* step, int error) const
     char path[kPathCapacity];
     if (!TargetPaths(path, sizeof path, nullptr, 0))
         std::snprintf(path, sizeof path, "slot %d of area %d", int(m_currentSlot), int(m_currentArea));
-    LogPrintf("Save file '%s' could not be written: %s: %s; it keeps what it held.\n", path, step,
-              error ? std::strerror(error) : "the file took fewer bytes than it was given");
+    LogPrintf("Save file '%s' could not be written: %s: %s; it keeps what it held.\n",
+        PathForMessage(path).CStr(), step,
+        error ? std::strerror(error) : "the file took fewer bytes than it was given");
 }
 
 int SaveDevice::Transfer(bool write)
@@ -424,7 +429,8 @@ int SaveDevice::Transfer(bool write)
             errno = 0;
             if (!CreateDirectoryA(area.folder, nullptr) && errno != EEXIST) {
                 char step[sizeof(SaveArea::folder) + 48];
-                std::snprintf(step, sizeof step, "the save folder '%s' could not be made", area.folder);
+                std::snprintf(step, sizeof step, "the save folder '%s' could not be made",
+                    PathForMessage(area.folder).CStr());
                 ReportWriteFailure(step, errno);
                 Finish(0, error);
                 return -1;
@@ -632,8 +638,9 @@ void SaveDevice::StepDelete()
         }
         errno = 0;
         if (present && !DeleteFileA(path)) {
-            LogPrintf("Save file '%s' could not be deleted: %s.\n", path,
-                      errno ? std::strerror(errno) : "it is not a file");
+            const int error = errno;
+            LogPrintf("Save file '%s' could not be deleted: %s.\n", PathForMessage(path).CStr(),
+                error ? std::strerror(error) : "it is not a file");
             Finish(0, 19);
             break;
         }

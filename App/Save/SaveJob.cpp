@@ -6,6 +6,7 @@
 #include "App/Save/SaveDevice.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Files/PathForMessage.h"
 #include "Engine/Core/Memory/MemoryHooks.h"
 #include "Engine/Core/Runtime/ByteOrder.h"
 
@@ -271,14 +272,15 @@ void SaveJob::Advance()
             lost = lost || needed > 0;
             char path[sizeof(SaveArea::folder) + sizeof(SaveSlot::fileName)];
             if (needed > 0 && SaveDevice::GetSlotPath(r.area, r.slot, path, sizeof path))
-                LogPrintf("Save file '%s' not written: the save needs %d bytes, the slot file keeps %d.\n", path,
-                          int(needed), int(m_length - kHeaderBytes));
+                LogPrintf("Save file '%s' not written: the save needs %d bytes, the slot file keeps %d.\n",
+                    PathForMessage(path).CStr(), int(needed), int(m_length - kHeaderBytes));
             if (lost) {
                 End(SAVE_WRITE_FAILED);
             } else {
                 char fault[96];
                 if (TargetUsed() && !CheckSlotFile(r.area, r.slot, path, sizeof path, fault, sizeof fault))
-                    LogPrintf("Save file '%s' is damaged: %s; the new save replaces it.\n", path, fault);
+                    LogPrintf("Save file '%s' is damaged: %s; the new save replaces it.\n",
+                        PathForMessage(path).CStr(), fault);
                 Run(TargetUsed() ? OP_DELETE : OP_WRITE);
             }
         } else if (m_operation == OP_DELETE) {
@@ -365,7 +367,7 @@ void SaveJob::ReportDamagedLoad() const
     char fault[96];
     if (CheckSlotFile(m_request.area, m_request.slot, path, sizeof path, fault, sizeof fault))
         std::snprintf(fault, sizeof fault, "it could not be read");
-    LogPrintf("Save file '%s' could not be loaded: %s.\n", path, fault);
+    LogPrintf("Save file '%s' could not be loaded: %s.\n", PathForMessage(path).CStr(), fault);
 }
 
 void SaveJob::MarkDamagedSlots()
@@ -376,7 +378,7 @@ void SaveJob::MarkDamagedSlots()
         char fault[96];
         if (r.slots[s].used == 1 && !CheckSlotFile(r.area, s, path, sizeof path, fault, sizeof fault)) {
             r.slots[s].used = 2;
-            LogPrintf("Save file '%s' is damaged: %s.\n", path, fault);
+            LogPrintf("Save file '%s' is damaged: %s.\n", PathForMessage(path).CStr(), fault);
         }
     }
 }

@@ -146,13 +146,13 @@ kill_series() {
   for delay in "$@"; do
     kill_at "$marker" "$delay" "$slot" "$size"
   done
-  echo "$slot: $kills_old of $# kills left the old file, $kills_new the new one"
-  [ "$kills_old" -ge 1 ] && [ "$kills_new" -ge 1 ] || fail "$slot: the kills did not fall on both sides of the write"
   if command -v strace >/dev/null; then
     for call in $calls; do
       kill_in_call "${call%:*}" "${call#*:}" "$slot" "$size"
     done
   fi
+  echo "$slot: $kills_old kills left the old file, $kills_new the new one"
+  [ "$kills_old" -ge 1 ] && [ "$kills_new" -ge 1 ] || fail "$slot: the kills did not fall on both sides of the write"
   exit 0
 }
 make_game "$work/k1" &
@@ -160,16 +160,18 @@ make_game "$work/k2" &
 wait
 # The save point's save: the game's state is packed as its job starts (the
 # "Saving Weapon" lines), the delete step waits 3 s, the write puts the new
-# file in place and waits 3 s more: 22 moments over those 6 s and past them,
-# then the write's file sync, rename and folder sync (the options' calls
-# come first: file sync 1, rename 1, folder sync 2).
+# file in place and waits 3 s more: 22 moments over those 6 s of game time
+# (a headless run plays its frames as fast as it can) and three later ones
+# that a slower build reaches too; then the write's file sync, rename and
+# folder sync (the options' calls come first: file sync 1, rename 1, folder
+# sync 2).
 (kill_series k1 'Save Game 1' 250 'Saving Weapon 5' "fsync:3 rename:2 fsync:4" \
   0 0.002 0.004 0.006 0.008 0.01 0.012 0.014 0.016 0.018 0.02 0.023 0.026 0.03 0.035 0.04 0.05 0.06 0.08 0.1 0.15 \
-  0.3) &
+  0.3 1 3 8) &
 first=$!
 # The options save as the Meadow starts, over the options of the first run.
 (kill_series k2 'Single Player Options' 100 'Entering Level' "fsync:1 rename:1 fsync:2" \
-  0 0.003 0.006 0.009 0.012 0.015 0.018 0.021 0.025 0.03 0.035 0.04 0.05 0.06 0.07 0.08 0.1 0.12 0.15 0.2) &
+  0 0.003 0.006 0.009 0.012 0.015 0.018 0.021 0.025 0.03 0.035 0.04 0.05 0.06 0.07 0.08 0.1 0.12 0.15 0.2 1 3 8) &
 second=$!
 wait "$first" || exit 1
 wait "$second" || exit 1

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "App/Save/SaveJob.h"
 #include "App/Save/SaveFixture.h"
+#include "Engine/Core/Files/PathForMessage.h"
 #include "tools/SaveSlotWriter.h"
 
 namespace {
@@ -319,8 +321,14 @@ TEST_F(SaveJobTest, EachDamagedSlotFileGetsALineAtTheSpaceCheckAndAtTheLoad)
         RunJob();
         EXPECT_EQ(done.request.usedSlots, 1);
         EXPECT_EQ(done.request.slots[3].used, 2) << "handed back as damaged";
+        // The line names the file as it is on disk: the path it prints opens.
+        const std::string onDisk = PathForMessage(path).CStr();
+        std::FILE* named = std::fopen(onDisk.c_str(), "rb");
+        EXPECT_NE(named, nullptr) << onDisk;
+        if (named)
+            std::fclose(named);
         const std::string checked = headless->Stdout();
-        EXPECT_NE(checked.find(std::string("Save file '") + path + "' is damaged: " + c.fault + ".\n"),
+        EXPECT_NE(checked.find(std::string("Save file '") + onDisk + "' is damaged: " + c.fault + ".\n"),
                   std::string::npos)
             << checked;
         EXPECT_EQ(checked.find("Save file", checked.find("Save file") + 1), std::string::npos) << "one line";
@@ -332,7 +340,7 @@ TEST_F(SaveJobTest, EachDamagedSlotFileGetsALineAtTheSpaceCheckAndAtTheLoad)
         EXPECT_EQ(done.request.status, c.loadStatus);
         EXPECT_EQ(data, Bytes(250, 0x33)) << "the data left alone";
         const std::string loaded = headless->Stdout();
-        EXPECT_NE(loaded.find(std::string("Save file '") + path + "' could not be loaded: " + c.fault + ".\n"),
+        EXPECT_NE(loaded.find(std::string("Save file '") + onDisk + "' could not be loaded: " + c.fault + ".\n"),
                   std::string::npos)
             << loaded;
         EXPECT_EQ(loaded.find("Save file", loaded.find("Save file") + 1), std::string::npos) << "one line";

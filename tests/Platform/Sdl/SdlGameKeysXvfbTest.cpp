@@ -35,6 +35,7 @@
 #include "tools/SampleDataWriter.h"
 #include "tools/SampleFrontEnd.h"
 #include "tools/SamplePause.h"
+#include "WatchedGame.h"
 
 namespace {
 
@@ -55,48 +56,11 @@ void PrintTo(const Way& way, std::ostream* out)
     *out << way.name;
 }
 
-// The game application whose every frame ends with a look by the test.
-class WatchedGame : public GameApplication {
-public:
-    WatchedGame()
-        : GameApplication(nullptr)
-    {
-    }
-    HRESULT RenderFrame() override
-    {
-        HRESULT result = GameApplication::RenderFrame();
-        if (afterFrame)
-            afterFrame();
-        return result;
-    }
-    std::function<void()> afterFrame;
-};
-
-Level* Top()
-{
-    return g_game ? g_game->GetTopLevel() : nullptr;
-}
-
-bool TopIs(const char* name)
-{
-    return Top() && PadScript::NamesLevel(name, Top()->GetName());
-}
-
-// The widget with the focus and pad 0 on the top level.
-bool FocusIs(const char* name)
-{
-    Actor* focus = Top() ? Top()->GetFocus(0) : nullptr;
-    return focus && std::string(focus->GetName()) == name && focus->IsControllerActive();
-}
-
-// The player pad 0 steers on the top level.
-Player* PlayerOfPad0()
-{
-    for (Player* player = Top() ? Player::FindFirstInLevel(Top()) : nullptr; player; player = player->GetNextPlayer())
-        if (player->level == Top() && player->GetPadIndex() == 0)
-            return player;
-    return nullptr;
-}
+using WindowTest::FocusIs;
+using WindowTest::PlayerOfPad;
+using WindowTest::Top;
+using WindowTest::TopIs;
+using WindowTest::WatchedGame;
 
 int32_t Mode()
 {
@@ -239,9 +203,9 @@ TEST_P(SdlGameKeys, TheMenuVersusAndThePauseScreen)
         {"down moves the marker to Versus", [] { return FocusIs(SampleFrontEnd::kVersus); }, Act::Right},
         {"right steps the mode on to predator", [] { return Mode() == 2; }, Act::Left},
         {"left steps it back to deathmatch", [] { return Mode() == 1; }, Act::Select},
-        {"select starts the match", [] { return TopIs("Arena") && PlayerOfPad0() && PlayerOfPad0()->IsOnGround(); },
+        {"select starts the match", [] { return TopIs("Arena") && PlayerOfPad(0) && PlayerOfPad(0)->IsOnGround(); },
          Act::Jump, 30},
-        {"jump lifts the player off the floor", [] { return PlayerOfPad0() && !PlayerOfPad0()->IsOnGround(); },
+        {"jump lifts the player off the floor", [] { return PlayerOfPad(0) && !PlayerOfPad(0)->IsOnGround(); },
          Act::Pause, 0},
         {"pause, let go, pauses it", [] { return TopIs("InGamePause") && FocusIs(SamplePause::kResume); }, Act::Back},
         {"back resumes it", [] { return TopIs("Arena"); }, Act::Pause, 30},

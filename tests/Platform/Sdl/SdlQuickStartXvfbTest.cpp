@@ -35,50 +35,17 @@
 #include "Support/TempDir.h"
 #include "tools/SampleDataWriter.h"
 #include "tools/SampleFrontEnd.h"
+#include "WatchedGame.h"
 
 namespace {
 
 using Tools::SampleFrontEnd;
 
-class WatchedGame : public GameApplication {
-public:
-    WatchedGame()
-        : GameApplication(nullptr)
-    {
-    }
-    HRESULT RenderFrame() override
-    {
-        HRESULT result = GameApplication::RenderFrame();
-        if (afterFrame)
-            afterFrame();
-        return result;
-    }
-    std::function<void()> afterFrame;
-};
-
-Level* Top()
-{
-    return g_game ? g_game->GetTopLevel() : nullptr;
-}
-
-bool TopIs(const char* name)
-{
-    return Top() && PadScript::NamesLevel(name, Top()->GetName());
-}
-
-bool FocusIs(const char* name)
-{
-    Actor* focus = Top() ? Top()->GetFocus(0) : nullptr;
-    return focus && std::string(focus->GetName()) == name && focus->IsControllerActive();
-}
-
-Player* PlayerOfPad0()
-{
-    for (Player* player = Top() ? Player::FindFirstInLevel(Top()) : nullptr; player; player = player->GetNextPlayer())
-        if (player->level == Top() && player->GetPadIndex() == 0)
-            return player;
-    return nullptr;
-}
+using WindowTest::FocusIs;
+using WindowTest::PlayerOfPad;
+using WindowTest::Top;
+using WindowTest::TopIs;
+using WindowTest::WatchedGame;
 
 ScoreboardScreen* Scoreboard()
 {
@@ -170,7 +137,7 @@ TEST_F(SdlQuickStart, TheMenuTheMatchAndHalfAMinuteInTheMeadowByKeysAlone)
          [] {
              // Once its timer runs (the match's start sets it to the limit).
              MultiplayerMode* mode = TopIs("Arena") ? MultiplayerMode::GetRunning() : nullptr;
-             return mode && mode->timerActive && mode->matchCountdown.elapsed > 0.5f && PlayerOfPad0();
+             return mode && mode->timerActive && mode->matchCountdown.elapsed > 0.5f && PlayerOfPad(0);
          },
          SDL_SCANCODE_UNKNOWN,
          [&] {
@@ -184,7 +151,7 @@ TEST_F(SdlQuickStart, TheMenuTheMatchAndHalfAMinuteInTheMeadowByKeysAlone)
         {"Enter on the scoreboard goes on to the menu",
          [] { return TopIs("FrontEndBackground") && FocusIs(SampleFrontEnd::kStart); }, SDL_SCANCODE_RETURN},
         {"Enter on Start loads the Meadow",
-         [] { return TopIs("Meadow") && PlayerOfPad0() && PlayerOfPad0()->IsOnGround(); }, SDL_SCANCODE_UNKNOWN,
+         [] { return TopIs("Meadow") && PlayerOfPad(0) && PlayerOfPad(0)->IsOnGround(); }, SDL_SCANCODE_UNKNOWN,
          [&] { meadowSince = Seconds(); }},
     };
 
@@ -253,7 +220,7 @@ TEST_F(SdlQuickStart, TheMenuTheMatchAndHalfAMinuteInTheMeadowByKeysAlone)
             broken = "the Meadow was left after " + std::to_string(Seconds() - meadowSince) + " s";
             return;
         }
-        Player* player = PlayerOfPad0();
+        Player* player = PlayerOfPad(0);
         if (!player) {
             broken = "no player in the Meadow";
             return;

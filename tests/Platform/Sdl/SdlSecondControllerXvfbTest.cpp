@@ -26,50 +26,17 @@
 #include "Support/TempDir.h"
 #include "tools/SampleDataWriter.h"
 #include "tools/SampleFrontEnd.h"
+#include "WatchedGame.h"
 
 namespace {
 
 using Tools::SampleFrontEnd;
 
-class WatchedGame : public GameApplication {
-public:
-    WatchedGame()
-        : GameApplication(nullptr)
-    {
-    }
-    HRESULT RenderFrame() override
-    {
-        HRESULT result = GameApplication::RenderFrame();
-        if (afterFrame)
-            afterFrame();
-        return result;
-    }
-    std::function<void()> afterFrame;
-};
-
-Level* Top()
-{
-    return g_game ? g_game->GetTopLevel() : nullptr;
-}
-
-bool TopIs(const char* name)
-{
-    return Top() && PadScript::NamesLevel(name, Top()->GetName());
-}
-
-bool FocusIs(const char* name)
-{
-    Actor* focus = Top() ? Top()->GetFocus(0) : nullptr;
-    return focus && std::string(focus->GetName()) == name && focus->IsControllerActive();
-}
-
-Player* PlayerOfPad(int pad)
-{
-    for (Player* player = Top() ? Player::FindFirstInLevel(Top()) : nullptr; player; player = player->GetNextPlayer())
-        if (player->level == Top() && player->GetPadIndex() == pad)
-            return player;
-    return nullptr;
-}
+using WindowTest::FocusIs;
+using WindowTest::PlayerOfPad;
+using WindowTest::Top;
+using WindowTest::TopIs;
+using WindowTest::WatchedGame;
 
 class SdlSecondController : public ::testing::Test {
 protected:
