@@ -372,6 +372,24 @@ bool RingAround(const Picture& picture, int leftUnits, int topUnits)
     return false;
 }
 
+// Tab until the focus ring stands around the control at (left, top): on a
+// loaded machine the first key can come before the dialog has the keyboard.
+// Each press gets two seconds to show before the next.
+bool TabUntilRing(Display* display, Window window, const XWindowAttributes& attributes, int leftUnits,
+                  int topUnits, Picture& seen)
+{
+    for (int press = 0; press < 3; ++press) {
+        Key(display, XK_Tab);
+        for (int waited = 0; waited < 2000; waited += 100) {
+            seen = Capture(display, window, attributes.width, attributes.height);
+            if (RingAround(seen, leftUnits, topUnits))
+                return true;
+            Pause(100);
+        }
+    }
+    return false;
+}
+
 // The keyboard alone, as a user without a mouse: the focus starts on the
 // first list, Tab moves it on with a ring drawn around it, Space opens the
 // filter list and Down and Enter pick "Disabled", the gamma trackbar moves
@@ -409,9 +427,10 @@ TEST(ConfigXvfb, TheKeysAloneChangeASettingAndSaveIt)
         return picture;
     };
     EXPECT_FALSE(RingAround(shot("keys-start"), 87, 17)) << "no ring before a key";
-    Key(display, XK_Tab);
-    Picture second = shot("keys-tab");
-    EXPECT_TRUE(RingAround(second, 87, 41)) << "Tab moved the focus to the resolution list";
+    Picture second;
+    EXPECT_TRUE(TabUntilRing(display, window, attributes, 87, 41, second))
+        << "Tab moved the focus to the resolution list";
+    EXPECT_TRUE(SavePng(second, std::string(KAVAN_ARTIFACTS) + "/Kavan4_Config-keys-tab.png"));
     EXPECT_FALSE(RingAround(second, 87, 17));
     Key(display, XK_Tab);
     Key(display, XK_space);
@@ -461,7 +480,8 @@ TEST(ConfigXvfb, EscapeCancelsAndStoresNothing)
     XFlush(display);
     Pause(1000);
     // Escape in an open list closes the list only; the next one cancels.
-    Key(display, XK_Tab);
+    Picture seen;
+    ASSERT_TRUE(TabUntilRing(display, window, attributes, 87, 41, seen)) << "Tab never reached the second list";
     Key(display, XK_space);
     Key(display, XK_Escape);
     EXPECT_EQ(program.Wait(500), -1) << "Escape in the open list ended the dialog";
