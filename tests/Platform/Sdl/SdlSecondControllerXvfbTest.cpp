@@ -40,18 +40,7 @@ using WindowTest::WatchedGame;
 
 class SdlSecondController : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(Tools::WriteSampleData(m_dir.Path(), &error)) << error;
-        m_environment.Set("KAVAN4_REGISTRY", (m_dir / "registry.txt").c_str());
-        Platform::Install(&m_sdl);
-        ASSERT_TRUE(m_sdl.VideoAvailable());
-        AppFramework_DX9::ResetProcessState();
-        GameSettings::ResetCaches();
-        m_sdl.Registry().SetValue(HKEY_LOCAL_MACHINE, Platform::kKavanRegistryKey, "Install Path", m_dir.Path());
-        RegisterAppResources();
-    }
+    void SetUp() override { WindowTest::SetUpSampleGame(m_dir, m_environment, m_sdl); }
 
     void TearDown() override
     {

@@ -5,14 +5,41 @@
 #include <functional>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "App/AppFramework_DX9.h"
+#include "App/Game/AppResources.h"
 #include "App/Game/GameApplication.h"
+#include "App/GameSettings.h"
 #include "App/Input/PadScript.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/KavanGame.h"
 #include "Shared/World/Core/Actor/Actor.h"
+#include "Platform/Sdl/SdlBackend.h"
+#include "Platform/Win32/RegistryStore.h"
+#include "Platform/Win32/Win32.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Support/ScopedEnvironment.h"
+#include "Support/TempDir.h"
+#include "tools/SampleDataWriter.h"
 
 namespace WindowTest {
+
+// The sample game written into the test's folder and the SDL backend
+// installed for it, as the program sets itself up.
+inline void SetUpSampleGame(TestSupport::TempDir& dir, TestSupport::ScopedEnvironment& environment,
+                            Platform::SdlBackend& sdl)
+{
+    std::string error;
+    ASSERT_TRUE(Tools::WriteSampleData(dir.Path(), &error)) << error;
+    environment.Set("KAVAN4_REGISTRY", (dir / "registry.txt").c_str());
+    Platform::Install(&sdl);
+    ASSERT_TRUE(sdl.VideoAvailable());
+    AppFramework_DX9::ResetProcessState();
+    GameSettings::ResetCaches();
+    sdl.Registry().SetValue(HKEY_LOCAL_MACHINE, Platform::kKavanRegistryKey, "Install Path", dir.Path());
+    RegisterAppResources();
+}
 
 class WatchedGame : public GameApplication {
 public:
