@@ -42,13 +42,6 @@ bool IsSeparator(char c)
     return c == '\\' || c == '/';
 }
 
-char Fold(char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return char(c - 'A' + 'a');
-    return c == '/' ? '\\' : c;
-}
-
 // A level the game resolved under its data root, named as the data names it
 // ("$/data/levels/..."): the save then loads wherever the game folder lies and
 // does not grow with its path. Any other name is kept as it is.
@@ -64,9 +57,8 @@ String DataRootName(const char* resolved, const char* root)
         --length;
     if (length == 0 || std::strlen(resolved) <= length)
         return String(resolved);
-    for (size_t i = 0; i < length; ++i)
-        if (Fold(resolved[i]) != Fold(root[i]))
-            return String(resolved);
+    if (!Game::PathBeginsWith(resolved, root, length))
+        return String(resolved);
     const char* rest = resolved + length;
     if (!IsSeparator(*rest) && !IsSeparator(root[length - 1]))
         return String(resolved);

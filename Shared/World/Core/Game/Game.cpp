@@ -79,15 +79,6 @@ char FoldForCompare(char c)
     return c == '/' ? '\\' : c;
 }
 
-// Whether `name` begins with the first `length` characters of `root`,
-// ignoring case and the kind of separator.
-bool BeginsWith(const char* name, const char* root, size_t length)
-{
-    for (size_t i = 0; i < length; ++i)
-        if (!name[i] || FoldForCompare(name[i]) != FoldForCompare(root[i]))
-            return false;
-    return true;
-}
 
 void ReleaseCachedBlocks()
 {
@@ -118,6 +109,14 @@ const char* FileNameOf(const char* path)
 }
 
 } // namespace
+
+bool Game::PathBeginsWith(const char* name, const char* root, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (!name[i] || FoldForCompare(name[i]) != FoldForCompare(root[i]))
+            return false;
+    return true;
+}
 
 // ---- Construction and destruction ----
 
@@ -1011,7 +1010,7 @@ bool Game::ResolvePath(const char* fileName, char* out) const
         compared = rootLength - 2;
     else if (rootLength > 1 && root[rootLength - 1] == '.' && root[rootLength - 2] != '.')
         compared = rootLength - 1;
-    bool keepWhole = rootLength > 0 && BeginsWith(name, root, compared);
+    bool keepWhole = rootLength > 0 && PathBeginsWith(name, root, compared);
     if (!keepWhole && rootLength == 0 && name[0] == '/')
         keepWhole = true;  // an absolute name without a data root
     if (!keepWhole && HasDriveLetter(name))

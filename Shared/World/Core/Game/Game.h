@@ -171,6 +171,9 @@ public:
     void ResolvePathString(String& out, const char* fileName) const;
     void ResolveRequestName(String& requestName) const;
     static void NormalisePath(String& path);
+    // Whether `name` begins with the first `length` characters of `root`,
+    // ignoring case and the kind of separator.
+    static bool PathBeginsWith(const char* name, const char* root, size_t length);
     static int32_t StripPathPrefix(char* path);
     static void TrimPathName(String& path);
 
