@@ -58,16 +58,25 @@ bool IntTextInRange(const char* text)
 // within 32 bits.
 bool ParseStrictInt(const char* text, int32_t* out)
 {
-    bool negative;
-    const char* t = SkipToDigits(text, &negative);
-    if (!IsDigit(*t) || !IntTextInRange(text))
+    // One pass: every whole-number entry of a text file comes here.
+    const char* t = text;
+    while (IsBlankText(*t))
+        ++t;
+    const bool negative = *t == '-';
+    if (*t == '+' || *t == '-')
+        ++t;
+    if (!IsDigit(*t))
         return false;
-    uint32_t value = 0;
-    while (IsDigit(*t))
-        value = value * 10u + uint32_t(*t++ - '0');
+    const uint64_t limit = negative ? uint64_t(INT32_MAX) + 1 : uint64_t(INT32_MAX);
+    uint64_t value = 0;
+    for (; IsDigit(*t); ++t) {
+        value = value * 10u + uint64_t(*t - '0');
+        if (value > limit)
+            return false;
+    }
     if (*t && !IsBlankText(*t))
         return false;
-    *out = int32_t(negative ? 0u - value : value);
+    *out = int32_t(negative ? 0u - uint32_t(value) : uint32_t(value));
     return true;
 }
 
@@ -190,6 +199,7 @@ void TextPropertyReader::KeepEntry(KeptEntry& kept) const
     kept.intValue = m_entry.intValue;
     kept.numberKind = m_entry.numberKind;
     kept.numberCut = m_entry.numberCut;
+    kept.intWhole = m_entry.intWhole;
     kept.depth = m_entry.depth;
     kept.index = m_entry.index;
     kept.key = m_entry.key;
@@ -207,6 +217,7 @@ void TextPropertyReader::RestoreEntry(const KeptEntry& kept)
     m_entry.intValue = kept.intValue;
     m_entry.numberKind = kept.numberKind;
     m_entry.numberCut = kept.numberCut;
+    m_entry.intWhole = kept.intWhole;
     m_entry.depth = kept.depth;
     m_entry.index = kept.index;
     CopyText(m_entry.key, kept.key);
@@ -449,6 +460,12 @@ int TextPropertyReader::GetInt(int32_t* out)
 {
     if (AtEnd())
         return 0;
+    // The usual entry, a number token of digits alone, was read whole by
+    // the tokenizer.
+    if (m_entry.kind == Tokenizer::kNumber && m_entry.intWhole) {
+        *out = m_entry.intValue;
+        return 1;
+    }
     const char* what = nullptr;
     if (EntryInt(out, &what))
         return 1;

@@ -36,6 +36,7 @@ public:
         int32_t intValue = 0;
         int32_t numberKind = 0;
         bool numberCut = false;
+        bool intWhole = false;
         int32_t depth = 0;
         int32_t index = 0;
         String key;

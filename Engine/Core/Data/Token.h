@@ -13,6 +13,9 @@ struct Token {
     // A number run on into other text ("0x7f", "1.0f"): the value holds the
     // whole run, the number fields its leading number.
     bool numberCut = false;
+    // The value is one whole number alone (digits with an optional sign)
+    // within 32 bits: intValue is it.
+    bool intWhole = false;
     int32_t depth = 0;
     int32_t index = 0;
     char key[kTextCapacity] = {};     // upper-cased

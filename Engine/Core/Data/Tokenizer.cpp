@@ -34,7 +34,7 @@ char ToUpper(char c)
 }
 
 // Classes of bytes, looked up rather than searched for in a string per byte.
-enum : uint8_t { kNumberByte = 1, kPunctuationByte = 2 };
+enum : uint8_t { kNumberByte = 1, kPunctuationByte = 2, kNumberEndByte = 4 };
 
 struct ByteClasses {
     uint8_t of[256] = {};
@@ -43,7 +43,13 @@ struct ByteClasses {
         for (const char* p = "0123456789+-.#AEBFINQe"; *p; ++p)
             of[static_cast<unsigned char>(*p)] |= kNumberByte;
         for (const char* p = ",[](){}*"; *p; ++p)
-            of[static_cast<unsigned char>(*p)] |= kPunctuationByte;
+            of[static_cast<unsigned char>(*p)] |= kPunctuationByte | kNumberEndByte;
+        // Blanks (as IsBlank takes them), quotes and comments end a number too.
+        for (int c = 0; c < 256; ++c)
+            if (static_cast<signed char>(c) <= 32)
+                of[c] |= kNumberEndByte;
+        of[static_cast<unsigned char>('"')] |= kNumberEndByte;
+        of[static_cast<unsigned char>(';')] |= kNumberEndByte;
     }
 };
 constexpr ByteClasses kByteClasses;
@@ -53,16 +59,47 @@ bool IsNumberByte(char c)
     return kByteClasses.of[static_cast<unsigned char>(c)] & kNumberByte;
 }
 
+bool EndsNumber(char c)
+{
+    return kByteClasses.of[static_cast<unsigned char>(c)] & kNumberEndByte;
+}
+
 bool IsFieldSeparator(int c)
 {
     return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ',';
 }
 
-int32_t TextToInt(const char* text)
+int32_t TextToInt(const char* text, bool* whole = nullptr)
 {
-    // atoi, without its undefined overflow.
-    long value = std::strtol(text, nullptr, 10);
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long>(value)));
+    // atoi without its undefined overflow: strtol's value (held at the ends
+    // of the 64-bit range) modulo 2^32, read here as every number token
+    // asks for it.
+    const char* t = text;
+    while (IsSpace(*t))
+        ++t;
+    const bool negative = *t == '-';
+    if (*t == '+' || *t == '-')
+        ++t;
+    const char* digits = t;
+    constexpr uint64_t kBound = uint64_t(1) << 63; // the magnitude of INT64_MIN
+    uint64_t value = 0;
+    bool held = false;
+    for (; IsDigit(*t); ++t) {
+        const uint64_t digit = uint64_t(*t - '0');
+        if (value > kBound / 10 || (value == kBound / 10 && digit > kBound % 10)) {
+            held = true;
+            break;
+        }
+        value = value * 10u + digit;
+    }
+    int64_t result;
+    if (negative)
+        result = held ? INT64_MIN : int64_t(0u - value);
+    else
+        result = held || value > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(value);
+    if (whole)
+        *whole = t != digits && *t == 0 && !held && value <= (negative ? uint64_t(INT32_MAX) + 1 : uint64_t(INT32_MAX));
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(result)));
 }
 
 void CopyBounded(char* destination, size_t capacity, const char* source)
@@ -268,6 +305,40 @@ char Tokenizer::GetChar()
     return m_data[m_position++];
 }
 
+int32_t Tokenizer::ScanNumber()
+{
+    // Kept in locals: the text's bytes would otherwise make every member be
+    // read again after each byte stored.
+    const char* data = m_data;
+    const int32_t size = m_size;
+    int32_t at = m_position;
+    char* text = m_upperText;
+    int length = 0;
+    bool point = false;
+    while (at < size && length < kTextCapacity - 1 && IsNumberByte(data[at])) {
+        point |= data[at] == '.';
+        text[length++] = data[at++];
+    }
+    text[length] = 0;
+    m_floatValue = ParseFloatText(text);
+    bool whole = false;
+    m_intValue = TextToInt(text, &whole);
+    m_numberKind = point ? 1 : 2;
+    // Text run on into the number ("0x7f") is kept with it, so that the
+    // number is not taken as its leading digits.
+    bool cut = false;
+    while (at < size && length < kTextCapacity - 1 && !EndsNumber(data[at])) {
+        text[length++] = data[at++];
+        cut = true;
+    }
+    text[length] = 0;
+    m_numberCut = cut;
+    m_intWhole = whole && !cut;
+    m_upperLength = length;
+    m_position = at;
+    return kNumber;
+}
+
 int32_t Tokenizer::Scan(bool raw)
 {
     for (;;) {
@@ -279,7 +350,6 @@ int32_t Tokenizer::Scan(bool raw)
         m_intValue = 0;
         m_punctuation = ' ';
         m_numberKind = 1;
-        m_numberCut = false;
 
         while (m_position < m_size && IsBlank(m_data[m_position]))
             ++m_position;
@@ -310,30 +380,8 @@ int32_t Tokenizer::Scan(bool raw)
         }
 
         int length = 0;
-        if (IsDigit(c) || c == '+' || c == '-') {
-            bool point = false;
-            while (m_position < m_size && length < kTextCapacity - 1 && IsNumberByte(m_data[m_position])) {
-                point |= m_data[m_position] == '.';
-                m_upperText[length++] = m_data[m_position++];
-            }
-            m_upperText[length] = 0;
-            m_floatValue = ParseFloatText(m_upperText);
-            m_intValue = TextToInt(m_upperText);
-            m_numberKind = point ? 1 : 2;
-            // Text run on into the number ("0x7f") is kept with it, so that
-            // the number is not taken as its leading digits.
-            while (m_position < m_size && length < kTextCapacity - 1) {
-                const char b = m_data[m_position];
-                if (IsBlank(b) || IsPunctuation(b) || b == '"' || b == ';')
-                    break;
-                m_upperText[length++] = b;
-                ++m_position;
-                m_numberCut = true;
-            }
-            m_upperText[length] = 0;
-            m_upperLength = length;
-            return m_kind = kNumber;
-        }
+        if (IsDigit(c) || c == '+' || c == '-')
+            return m_kind = ScanNumber();
 
         if (c == '"') {
             ++m_position;
@@ -377,6 +425,7 @@ bool Tokenizer::NextToken(Token& token, bool raw)
     token.intValue = 0;
     token.numberKind = 0;
     token.numberCut = false;
+    token.intWhole = false;
     token.depth = 0;
 
     if (raw) {
@@ -390,6 +439,7 @@ bool Tokenizer::NextToken(Token& token, bool raw)
             CopyText(token.value, sizeof token.value, m_upperText, m_upperLength);
             token.numberKind = m_numberKind;
             token.numberCut = m_numberCut;
+            token.intWhole = m_intWhole;
             if (m_numberKind == 1)
                 token.floatValue = m_floatValue;
             else
@@ -417,6 +467,7 @@ bool Tokenizer::NextToken(Token& token, bool raw)
         CopyText(token.value, sizeof token.value, m_upperText, m_upperLength);
         token.numberKind = m_numberKind;
         token.numberCut = m_numberCut;
+            token.intWhole = m_intWhole;
         if (m_numberKind == 1)
             token.floatValue = m_floatValue;
         else
@@ -460,6 +511,7 @@ bool Tokenizer::NextStarEntry(Token& token)
     token.intValue = 0;
     token.numberKind = 0;
     token.numberCut = false;
+    token.intWhole = false;
 
     for (;;) {
         if (Scan(false) == kEnd)
@@ -482,6 +534,7 @@ bool Tokenizer::NextStarEntry(Token& token)
     } else if (m_kind == kNumber) {
         token.numberKind = m_numberKind;
         token.numberCut = m_numberCut;
+            token.intWhole = m_intWhole;
         if (m_numberKind == 1)
             token.floatValue = m_floatValue;
         else

@@ -94,6 +94,9 @@ private:
     int ScanOnce(bool raw, bool& restart);
     int ScanConversion(char conversion, bool isLong, void* destination, size_t capacity, bool& stop);
     bool ScanKeyAndIndex(Token& token);
+    // A number token from the current byte on. Apart from Scan, whose other
+    // tokens (most of a file's) it would otherwise slow.
+    [[gnu::noinline]] int32_t ScanNumber();
 
     int32_t m_depth = 0;
     int32_t m_kind = 0;
@@ -108,6 +111,7 @@ private:
     int32_t m_intValue = 0;
     int32_t m_numberKind = 1;
     bool m_numberCut = false;
+    bool m_intWhole = false;
     const char* m_formatCursor = nullptr;
     char m_field[kFieldCapacity] = {};
     int32_t m_size = 0;

@@ -306,4 +306,26 @@ TEST(Tokenizer, ParseFloatText)
     EXPECT_FLOAT_EQ(ParseFloatText("x"), 0.0f);
 }
 
+// A whole number is read as atoi would without its overflow: strtol's value,
+// held at the ends of the 64-bit range, modulo 2^32; through the scan and %d.
+TEST(Tokenizer, WholeNumbersAreStrtolsValueModulo2To32)
+{
+    const char* const cases[] = {"0", "7", "-7", "+7", "2147483647", "2147483648", "-2147483648", "-2147483649",
+                                 "4294967296", "4294967301", "-4294967297", "9223372036854775807",
+                                 "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
+                                 "99999999999999999999999", "-99999999999999999999999", "12e5", "3.9", "-",
+                                 "+-5", "--5", "0007", "1e", "18446744073709551616"};
+    for (const char* text : cases) {
+        const int32_t expected = int32_t(uint32_t(uint64_t(std::strtol(text, nullptr, 10))));
+        Over scanned(text);
+        ASSERT_EQ(scanned.t.Scan(false), Tokenizer::kNumber) << text;
+        EXPECT_EQ(scanned.t.GetInt(), expected) << text;
+        Over field(std::string(" ") + text);
+        int32_t value = 12345;
+        if (field.t.Scanf("%d", &value) == 1) {
+            EXPECT_EQ(value, expected) << text;
+        }
+    }
+}
+
 } // namespace
