@@ -1,4 +1,5 @@
 #include "Engine/Core/Math/Matrix.h"
+#include <cstring>
 
 #ifdef __SSE2__
 #include <xmmintrin.h>
@@ -8,9 +9,9 @@
 
 void Matrix::SetIdentity()
 {
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col)
-            m[row][col] = row == col ? 1.0f : 0.0f;
+    // One copy of a constant: every actor made sets two of these.
+    static constexpr float kIdentity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    std::memcpy(m, kIdentity, sizeof(m));
 }
 
 void MatrixMultiply(Matrix& out, const Matrix& a, const Matrix& b)

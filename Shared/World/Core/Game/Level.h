@@ -272,12 +272,36 @@ public:
     // outside any counts its own); a spawn past the count is refused with
     // one line.
     static constexpr int32_t kMaxSpawnsPerSetUp = 32;
+    // Inline: every actor of a load is set up twice inside one. The actor a
+    // set-up starts from is named only when the set-up spawns, while it is
+    // still being set up.
     class SetUpCount {
     public:
-        explicit SetUpCount(const Actor* actor);
-        ~SetUpCount();
+        explicit SetUpCount(const Actor* actor)
+        {
+            if (s_open++ == 0 && s_spawnNesting == 0) {
+                s_spawns = 0;
+                s_reported = kStartUnnamed;
+                s_startActor = actor;
+            }
+        }
+        ~SetUpCount() { --s_open; }
         SetUpCount(const SetUpCount&) = delete;
         SetUpCount& operator=(const SetUpCount&) = delete;
+
+    private:
+        friend class Level;
+        static constexpr uint8_t kReportedDeep = 1;
+        static constexpr uint8_t kReportedMany = 2;
+        static constexpr uint8_t kStartUnnamed = 4;
+        // Open set-ups; spawns under way, across levels (a set-up may spawn
+        // into another one); the spawns and lines of the set-up under way.
+        static inline int32_t s_open = 0;
+        static inline int32_t s_spawnNesting = 0;
+        static inline int32_t s_spawns = 0;
+        static inline uint8_t s_reported = 0;
+        // The actor the set-up under way started from, until it is named.
+        static inline const Actor* s_startActor = nullptr;
     };
     // A screen flash placed at the point and added; only the viewer's view
     // shows it when one is given. Null when it cannot be made.

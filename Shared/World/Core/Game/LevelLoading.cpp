@@ -499,78 +499,59 @@ Actor* Level::CreateActorOfType(Level* level, const char* actorName, ActorType* 
 
 namespace {
 
-// The spawns under way, across levels: a set-up may spawn into another one.
-int32_t g_spawnNesting = 0;
-// The set-ups the level runs around its actors, open now.
-int32_t g_setUpCounts = 0;
-// The spawns of the set-up under way, the actor or spawn it started from,
-// and the spawn being set up at each depth (kept in the C++ heap: they
-// outlive the engine's at exit).
-int32_t g_spawnsInSetUp = 0;
+// The name of what the set-up under way started from, and the spawn being
+// set up at each depth (kept in the C++ heap: they outlive the engine's at
+// exit).
 std::string g_setUpStart;
 std::string g_spawnChain[Level::kMaxSpawnNesting];
-// One line for each set-up that nests too deep or spawns too much.
-bool g_reportedDeepSpawn = false;
-bool g_reportedManySpawns = false;
 
-std::string TypeNameOf(const Actor* actor)
+void NameSetUpStart(const Actor* actor, const char* otherwise)
 {
     if (!actor)
-        return std::string();
-    if (const ActorType* type = actor->GetType())
-        return type->GetName().CStr();
-    return actor->GetName() ? actor->GetName() : "";
-}
-
-void StartSetUp(const std::string& start)
-{
-    g_spawnsInSetUp = 0;
-    g_setUpStart = start;
-    g_reportedDeepSpawn = false;
-    g_reportedManySpawns = false;
+        g_setUpStart = otherwise;
+    else if (const ActorType* type = actor->GetType())
+        g_setUpStart = type->GetName().CStr();
+    else
+        g_setUpStart = actor->GetName() ? actor->GetName() : "";
 }
 
 } // namespace
-
-Level::SetUpCount::SetUpCount(const Actor* actor)
-{
-    if (g_setUpCounts++ == 0 && g_spawnNesting == 0)
-        StartSetUp(TypeNameOf(actor));
-}
-
-Level::SetUpCount::~SetUpCount()
-{
-    --g_setUpCounts;
-}
 
 Actor* Level::SpawnActor(Actor* owner, const char* actorName, const char* typeFile, const Vec3& at,
                          Actor* parentActor)
 {
     const char* refused = typeFile ? typeFile : "";
-    if (g_spawnNesting == 0 && g_setUpCounts == 0)
-        StartSetUp(owner ? TypeNameOf(owner) : std::string(refused));
-    if (g_spawnNesting >= kMaxSpawnNesting) {
-        if (!g_reportedDeepSpawn)
+    if (SetUpCount::s_spawnNesting == 0 && SetUpCount::s_open == 0) {
+        // A spawn outside any set-up counts its own.
+        SetUpCount::s_spawns = 0;
+        SetUpCount::s_reported = 0;
+        NameSetUpStart(owner, refused);
+    } else if (SetUpCount::s_reported & SetUpCount::kStartUnnamed) {
+        NameSetUpStart(SetUpCount::s_startActor, "");
+        SetUpCount::s_reported &= uint8_t(~SetUpCount::kStartUnnamed);
+    }
+    if (SetUpCount::s_spawnNesting >= kMaxSpawnNesting) {
+        if (!(SetUpCount::s_reported & SetUpCount::kReportedDeep))
             LogPrintf("Level '%s': '%s' not spawned: spawns made while setting up '%s' nest deeper than %d ('%s' "
                       "at that depth spawns it; does a type spawn itself?)\n",
                       GetName(), refused, g_setUpStart.c_str(), int(kMaxSpawnNesting),
                       g_spawnChain[kMaxSpawnNesting - 1].c_str());
-        g_reportedDeepSpawn = true;
+        SetUpCount::s_reported |= SetUpCount::kReportedDeep;
         return nullptr;
     }
-    if (g_spawnsInSetUp >= kMaxSpawnsPerSetUp) {
-        if (!g_reportedManySpawns)
+    if (SetUpCount::s_spawns >= kMaxSpawnsPerSetUp) {
+        if (!(SetUpCount::s_reported & SetUpCount::kReportedMany))
             LogPrintf("Level '%s': '%s' not spawned: the set-up of '%s' has made %d spawns, the most one set-up "
                       "may make (does a type spawn itself?)\n",
                       GetName(), refused, g_setUpStart.c_str(), int(kMaxSpawnsPerSetUp));
-        g_reportedManySpawns = true;
+        SetUpCount::s_reported |= SetUpCount::kReportedMany;
         return nullptr;
     }
-    ++g_spawnsInSetUp;
-    g_spawnChain[g_spawnNesting] = refused;
+    ++SetUpCount::s_spawns;
+    g_spawnChain[SetUpCount::s_spawnNesting] = refused;
     struct Nesting {
-        Nesting() { ++g_spawnNesting; }
-        ~Nesting() { --g_spawnNesting; }
+        Nesting() { ++SetUpCount::s_spawnNesting; }
+        ~Nesting() { --SetUpCount::s_spawnNesting; }
     } nesting;
     Actor* actor = CreateActorFromTypeFile(this, actorName, typeFile);
     if (!actor)
