@@ -838,9 +838,13 @@ void Level::Update(float dt)
         if (early[i]->level == this)
             early[i]->Tick(StepForClass(early[i]));
 
-    // The directory pass.
+    // The directory pass. In a crowd the actors stay out of the caches: the
+    // one after next is fetched while this one updates (the next one's
+    // fields, fetched a step ago, say which).
     for (Actor* actor = directory.GetHead(); actor;) {
         Actor* nextBefore = actor->siblingNext;
+        if (nextBefore)
+            PrefetchWalkStep(nextBefore->siblingNext);
         if (!actor->IsUpdateActive()) {
             actor->Tick(StepForClass(actor));
         } else if (actor->updateOrder == 0) {
