@@ -134,9 +134,11 @@ TEST_F(SdlQuickStart, TheMenuTheMatchAndHalfAMinuteInTheMeadowByKeysAlone)
              MultiplayerMode* mode = MultiplayerMode::GetRunning();
              mode->matchCountdown.duration = mode->matchCountdown.elapsed + kMatchSeconds;
          }},
+        // The end camera and the scoreboard age by game time, which crawls
+        // on a machine running the sanitized tests side by side.
         {"the match ends on the scoreboard",
          [] { return Scoreboard() && Scoreboard()->age > ScoreboardScreen::kContinueDelay + 0.5f; },
-         SDL_SCANCODE_RETURN},
+         SDL_SCANCODE_RETURN, nullptr, 300.0f},
         {"Enter on the scoreboard goes on to the menu",
          [] { return TopIs("FrontEndBackground") && FocusIs(SampleFrontEnd::kStart); }, SDL_SCANCODE_RETURN},
         {"Enter on Start loads the Meadow",
