@@ -839,12 +839,14 @@ void Level::Update(float dt)
             early[i]->Tick(StepForClass(early[i]));
 
     // The directory pass. In a crowd the actors stay out of the caches: the
-    // one after next is fetched while this one updates (the next one's
-    // fields, fetched a step ago, say which).
+    // one after next is fetched while this one updates, and the next one's
+    // extras (its fields, fetched a step ago, say where they are).
     for (Actor* actor = directory.GetHead(); actor;) {
         Actor* nextBefore = actor->siblingNext;
-        if (nextBefore)
+        if (nextBefore) {
             PrefetchWalkStep(nextBefore->siblingNext);
+            PrefetchExtras(nextBefore);
+        }
         if (!actor->IsUpdateActive()) {
             actor->Tick(StepForClass(actor));
         } else if (actor->updateOrder == 0) {
