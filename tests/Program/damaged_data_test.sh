@@ -275,5 +275,8 @@ printf '* Key = 0\n* Value = "Multiplayer"\n* Key = 1\n* Value = "Mode <1>"\n* K
 status=$(cd "$work/game" && KAVAN4_PAD_SCRIPT=Data/PadScripts/ArenaDuel.txt KAVAN4_FRAMES=300 timeout 60 ./Kavan4 >"$work/run.log" 2>&1; echo $?)
 [ "$status" -eq 0 ] || fail "time limit at the integer limit: exit status $status"
 grep -qi 'Entering Level .*arena.atr' "$work/run.log" || fail "time limit at the integer limit: the arena was not entered"
+# The entry line names the level's file as it is on disk.
+grep -qF "Entering Level $work/game/Data/Levels/Arena/Arena.atr" "$work/run.log" ||
+  fail "the arena's entry line does not name its file as it is on disk: $(grep 'Entering Level' "$work/run.log")"
 
 echo "damaged data test passed"

@@ -9,6 +9,7 @@
 
 #include "Engine/Core/Data/HistoryFile.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Files/PathForMessage.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Game/Shell/KavanGame.h"
@@ -79,10 +80,12 @@ bool HasSeparateAmmo(int32_t type)
     return IsArrowType(type) || type == kWeaponMiniGun || type == kWeaponRocketLauncher;
 }
 
-const char* LevelName(Player* owner)
+// As the level's file lies on disk (a level loaded from a file is named by
+// its resolved path).
+String LevelName(Player* owner)
 {
     Level* level = owner ? owner->GetLevel() : nullptr;
-    return level ? level->GetName() : "";
+    return level ? PathForMessage(level->GetName()) : String("");
 }
 
 // Split-screen players enter their level together: the entry is logged by
@@ -115,7 +118,7 @@ void WeaponInventory::RestoreOnLevelEnter()
 
 void WeaponInventory::SaveTo(HistoryFile* save)
 {
-    LogPrintf("Leaving Level %s\n", LevelName(m_owner));
+    LogPrintf("Leaving Level %s\n", LevelName(m_owner).CStr());
     if (!save) {
         LogPrintf("Weapons not saved: there is no \"%s\".\n", kSaveFile);
         return;
@@ -151,7 +154,7 @@ void WeaponInventory::RestoreFrom(const WeaponLoadout* wheel, HistoryFile* save,
     m_entries.clear();
     m_current = 0;
     if (LogsTheEntry(m_owner))
-        LogPrintf("Entering Level %s\n", LevelName(m_owner));
+        LogPrintf("Entering Level %s\n", LevelName(m_owner).CStr());
     LogLine line;
 
     if (wheel) {

@@ -3,6 +3,8 @@
 // level-wide notifications.
 #include "Shared/World/Core/Game/Level.h"
 
+#include "Engine/Core/Files/PathForMessage.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -514,7 +516,8 @@ void Level::InitialiseAllActors()
                                  !rootActor->visual->IsComplete();
              ++waited) {
             if (waited == kMaxRootWaitServices) {
-                LogPrintf("Level '%s': the root's collision data did not arrive\n", GetName());
+                LogPrintf("Level '%s': the root's collision data did not arrive\n",
+                          PathForMessage(GetName()).CStr());
                 break;
             }
             g_fileHooks.Service();

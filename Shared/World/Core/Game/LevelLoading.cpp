@@ -121,7 +121,7 @@ void Level::ReportUnreadableLevelFile()
                   PathForMessage(resolved.CStr()).CStr());
     else
         LogPrintf("Level '%s' could not be loaded: its level file '%s' is missing or could not be read.\n",
-                  GetName(), PathForMessage(resolved.CStr()).CStr());
+                  PathForMessage(GetName()).CStr(), PathForMessage(resolved.CStr()).CStr());
 }
 
 ActorType* Level::LoadLevelFile(const char* fileName, bool async)
@@ -205,7 +205,7 @@ void Level::LoadInstanceFile(const char* fileName, Actor* relativeTo)
         return;
     if (namedRequests) {
         // An asynchronous load skips the files it could not fetch.
-        LogPrintf("Level '%s': actor instances file '%s' not found, skipped\n", GetName(),
+        LogPrintf("Level '%s': actor instances file '%s' not found, skipped\n", PathForMessage(GetName()).CStr(),
                   PathForMessage(resolved.CStr()).CStr());
         return;
     }
@@ -367,7 +367,8 @@ bool Level::ReadPlacedActor(PropertyReader& reader, Actor* relativeTo, PlacedAct
                 continue;
             LogPrintf("Level '%s': actor type '%s' is placed again by the instance file '%s' it is being read "
                       "from; the repeated placement is skipped\n",
-                      GetName(), known->GetName().CStr(), PathForMessage(m_instanceFile.CStr()).CStr());
+                      PathForMessage(GetName()).CStr(), known->GetName().CStr(),
+                      PathForMessage(m_instanceFile.CStr()).CStr());
             SkipEntry(reader);
             return false;
         }
@@ -424,8 +425,8 @@ bool Level::ReadPlacedActor(PropertyReader& reader, Actor* relativeTo, PlacedAct
 void Level::ReportDeepNesting()
 {
     if (!m_reportedDeepNesting)
-        LogPrintf("Level '%s': actors nested deeper than %d levels in '%s' are skipped\n", GetName(),
-                  int(kMaxActorNesting), PathForMessage(m_instanceFile.CStr()).CStr());
+        LogPrintf("Level '%s': actors nested deeper than %d levels in '%s' are skipped\n",
+                  PathForMessage(GetName()).CStr(), int(kMaxActorNesting), PathForMessage(m_instanceFile.CStr()).CStr());
     m_reportedDeepNesting = true;
 }
 
@@ -534,7 +535,7 @@ Actor* Level::SpawnActor(Actor* owner, const char* actorName, const char* typeFi
         if (!(SetUpCount::s_reported & SetUpCount::kReportedDeep))
             LogPrintf("Level '%s': '%s' not spawned: spawns made while setting up '%s' nest deeper than %d ('%s' "
                       "at that depth spawns it; does a type spawn itself?)\n",
-                      GetName(), refused, g_setUpStart.c_str(), int(kMaxSpawnNesting),
+                      PathForMessage(GetName()).CStr(), refused, g_setUpStart.c_str(), int(kMaxSpawnNesting),
                       g_spawnChain[kMaxSpawnNesting - 1].c_str());
         SetUpCount::s_reported |= SetUpCount::kReportedDeep;
         return nullptr;
@@ -543,7 +544,7 @@ Actor* Level::SpawnActor(Actor* owner, const char* actorName, const char* typeFi
         if (!(SetUpCount::s_reported & SetUpCount::kReportedMany))
             LogPrintf("Level '%s': '%s' not spawned: the set-up of '%s' has made %d spawns, the most one set-up "
                       "may make (does a type spawn itself?)\n",
-                      GetName(), refused, g_setUpStart.c_str(), int(kMaxSpawnsPerSetUp));
+                      PathForMessage(GetName()).CStr(), refused, g_setUpStart.c_str(), int(kMaxSpawnsPerSetUp));
         SetUpCount::s_reported |= SetUpCount::kReportedMany;
         return nullptr;
     }
@@ -921,7 +922,8 @@ void Level::CompleteLoad()
         loadState = kWaitingForMeshes;
         for (int32_t waited = 0; finishedCount != requestedCount; ++waited) {
             if (waited == kMaxMeshWaitServices) {
-                LogPrintf("Level '%s': %i meshes did not arrive\n", GetName(), requestedCount - finishedCount);
+                LogPrintf("Level '%s': %i meshes did not arrive\n", PathForMessage(GetName()).CStr(),
+                          requestedCount - finishedCount);
                 break;
             }
             g_fileHooks.Service();
