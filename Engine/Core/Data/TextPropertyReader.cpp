@@ -25,58 +25,22 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Past the blanks and the sign of a whole number, which tells `negative`.
-const char* SkipToDigits(const char* text, bool* negative)
-{
-    const char* t = text;
-    while (IsBlankText(*t))
-        ++t;
-    *negative = false;
-    if (*t == '+' || *t == '-')
-        *negative = *t++ == '-';
-    return t;
-}
-
 // Whether the whole number at the start of the text (blanks, a sign and the
 // digits, as atoi reads it) lies within 32 bits. A number out of range is
 // refused where it is read rather than taken modulo 2^32.
 bool IntTextInRange(const char* text)
 {
-    bool negative;
-    const char* t = SkipToDigits(text, &negative);
-    const int64_t limit = negative ? int64_t(INT32_MAX) + 1 : int64_t(INT32_MAX);
-    int64_t value = 0;
-    for (; IsDigit(*t); ++t) {
-        value = value * 10 + (*t - '0');
-        if (value > limit)
-            return false;
-    }
-    return true;
+    return ReadWholeNumber(text).inRange;
 }
 
 // Blanks, an optional sign, at least one digit, then a blank or the end;
 // within 32 bits.
 bool ParseStrictInt(const char* text, int32_t* out)
 {
-    // One pass: every whole-number entry of a text file comes here.
-    const char* t = text;
-    while (IsBlankText(*t))
-        ++t;
-    const bool negative = *t == '-';
-    if (*t == '+' || *t == '-')
-        ++t;
-    if (!IsDigit(*t))
+    const WholeNumberText read = ReadWholeNumber(text);
+    if (!read.digits || !read.inRange || (*read.end && !IsBlankText(*read.end)))
         return false;
-    const uint64_t limit = negative ? uint64_t(INT32_MAX) + 1 : uint64_t(INT32_MAX);
-    uint64_t value = 0;
-    for (; IsDigit(*t); ++t) {
-        value = value * 10u + uint64_t(*t - '0');
-        if (value > limit)
-            return false;
-    }
-    if (*t && !IsBlankText(*t))
-        return false;
-    *out = int32_t(negative ? 0u - uint32_t(value) : uint32_t(value));
+    *out = read.value;
     return true;
 }
 
@@ -447,12 +411,8 @@ bool TextPropertyReader::EntryInt(int32_t* out, const char** what)
         return ParseStrictInt(m_entry.value, out);
     if (!m_entry.numberCut && m_entry.numberKind == 2 && ParseStrictInt(m_entry.value, out))
         return true;
-    bool negative;
-    const char* digits = SkipToDigits(m_entry.value, &negative);
-    const char* t = digits;
-    while (IsDigit(*t))
-        ++t;
-    *what = t != digits && !*t ? "is out of range and not taken" : "is not a whole number and not taken";
+    const WholeNumberText read = ReadWholeNumber(m_entry.value);
+    *what = read.digits && !*read.end ? "is out of range and not taken" : "is not a whole number and not taken";
     return false;
 }
 

@@ -69,39 +69,6 @@ bool IsFieldSeparator(int c)
     return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ',';
 }
 
-int32_t TextToInt(const char* text, bool* whole = nullptr)
-{
-    // atoi without its undefined overflow: strtol's value (held at the ends
-    // of the 64-bit range) modulo 2^32, read here as every number token
-    // asks for it.
-    const char* t = text;
-    while (IsSpace(*t))
-        ++t;
-    const bool negative = *t == '-';
-    if (*t == '+' || *t == '-')
-        ++t;
-    const char* digits = t;
-    constexpr uint64_t kBound = uint64_t(1) << 63; // the magnitude of INT64_MIN
-    uint64_t value = 0;
-    bool held = false;
-    for (; IsDigit(*t); ++t) {
-        const uint64_t digit = uint64_t(*t - '0');
-        if (value > kBound / 10 || (value == kBound / 10 && digit > kBound % 10)) {
-            held = true;
-            break;
-        }
-        value = value * 10u + digit;
-    }
-    int64_t result;
-    if (negative)
-        result = held ? INT64_MIN : int64_t(0u - value);
-    else
-        result = held || value > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(value);
-    if (whole)
-        *whole = t != digits && *t == 0 && !held && value <= (negative ? uint64_t(INT32_MAX) + 1 : uint64_t(INT32_MAX));
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(result)));
-}
-
 void CopyBounded(char* destination, size_t capacity, const char* source)
 {
     if (!destination || capacity == 0)
@@ -130,6 +97,43 @@ double FieldToDouble(const char* text)
     if (ParsePlainDecimal(text, text + std::strlen(text), &value))
         return value;
     return std::atof(text);
+}
+
+// The same from the sign on; inline where every number token (which starts
+// at its sign or first digit) reads its whole value.
+[[gnu::always_inline]] inline WholeNumberText ReadWholeNumberHere(const char* text)
+{
+    WholeNumberText read;
+    const char* t = text;
+    const bool negative = *t == '-';
+    if (*t == '+' || *t == '-')
+        ++t;
+    const char* digits = t;
+    constexpr uint64_t kBound = uint64_t(1) << 63; // the magnitude of INT64_MIN
+    const uint64_t limit32 = negative ? uint64_t(INT32_MAX) + 1 : uint64_t(INT32_MAX);
+    uint64_t value = 0;
+    bool held = false;
+    for (; IsDigit(*t); ++t) {
+        const uint64_t digit = uint64_t(*t - '0');
+        if (value > kBound / 10 || (value == kBound / 10 && digit > kBound % 10)) {
+            held = true;
+            break;
+        }
+        value = value * 10u + digit;
+    }
+    // Held at the bound: the rest of the digits are passed over.
+    while (IsDigit(*t))
+        ++t;
+    int64_t result;
+    if (negative)
+        result = held ? INT64_MIN : int64_t(0u - value);
+    else
+        result = held || value > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(value);
+    read.value = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(result)));
+    read.digits = t != digits;
+    read.inRange = !held && value <= limit32;
+    read.end = t;
+    return read;
 }
 
 } // namespace
@@ -168,6 +172,13 @@ bool ParsePlainDecimal(const char* begin, const char* end, double* out)
     double value = double(mantissa) / kPowers[fraction];
     *out = negative ? -value : value;
     return true;
+}
+
+WholeNumberText ReadWholeNumber(const char* text)
+{
+    while (IsSpace(*text))
+        ++text;
+    return ReadWholeNumberHere(text);
 }
 
 float ParseFloatText(const char* text)
@@ -321,8 +332,8 @@ int32_t Tokenizer::ScanNumber()
     }
     text[length] = 0;
     m_floatValue = ParseFloatText(text);
-    bool whole = false;
-    m_intValue = TextToInt(text, &whole);
+    const WholeNumberText whole = ReadWholeNumberHere(text);
+    m_intValue = whole.value;
     m_numberKind = point ? 1 : 2;
     // Text run on into the number ("0x7f") is kept with it, so that the
     // number is not taken as its leading digits.
@@ -333,7 +344,8 @@ int32_t Tokenizer::ScanNumber()
     }
     text[length] = 0;
     m_numberCut = cut;
-    m_intWhole = whole && !cut;
+    // Digits alone within 32 bits: an int entry takes the value as it is.
+    m_intWhole = whole.digits && whole.inRange && *whole.end == 0 && !cut;
     m_upperLength = length;
     m_position = at;
     return kNumber;
@@ -639,7 +651,7 @@ int Tokenizer::Scanf(const char* format, ...)
             int32_t* destination = va_arg(args, int32_t*);
             if (ScanField(false) != 1)
                 break;
-            *destination = TextToInt(m_field);
+            *destination = ReadWholeNumber(m_field).value;
             ++stored;
         } else if (conversion == 'f') {
             void* destination = va_arg(args, void*);

@@ -14,6 +14,16 @@ float ParseFloatText(const char* text);
 // The value of [sign] digits [. digits] filling [begin, end) when it has 1
 // to 15 digits, exactly as strtod reads it; false for anything else.
 bool ParsePlainDecimal(const char* begin, const char* end, double* out);
+// The whole number at the start of `text` as strtol reads it (blanks, a
+// sign, digits): `value` is strtol's value (held at the ends of the 64-bit
+// range) modulo 2^32, as atoi would give it without its undefined overflow.
+struct WholeNumberText {
+    int32_t value = 0;
+    bool digits = false;   // at least one digit
+    bool inRange = true;   // the digits lie within 32 bits
+    const char* end;       // past the digits
+};
+WholeNumberText ReadWholeNumber(const char* text);
 
 class Tokenizer {
 public:
