@@ -257,6 +257,31 @@ private:
     bool m_ended = false;
 };
 
+// The settings a dialog test starts from.
+constexpr const char* kStartRegistry = "[HKEY_CURRENT_USER\\SOFTWARE\\Orvanne\\Kavan4\\1.0]\n"
+                                       "\"Resolution\"=\"1024 x 768\"\n"
+                                       "\"AnisotropicFilter\"=\"TRUE\"\n"
+                                       "\"Gamma\"=\"0.750000\"\n";
+
+// The dialog shows centred and then moves to half the screen less 150.
+constexpr int kDialogX = 1024 / 2 - 150, kDialogY = 768 / 2 - 150;
+
+// The dialog of a started program once it shows at its place (a loaded
+// machine shows the steps apart), or 0.
+Window WaitForDialog(Display* display, XWindowAttributes& attributes, int& rootX, int& rootY)
+{
+    for (int waited = 0; waited < 15000; waited += 50) {
+        Window window = FindTopLevel(display, kTitle);
+        Window child = 0;
+        if (window && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
+            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child) &&
+            rootX == kDialogX && rootY == kDialogY)
+            return window;
+        Pause(50);
+    }
+    return 0;
+}
+
 TEST(ConfigXvfb, TheDialogShowsItsControlsAndOkWritesTheRegistryFile)
 {
     Display* display = XOpenDisplay(nullptr);
@@ -267,31 +292,16 @@ TEST(ConfigXvfb, TheDialogShowsItsControlsAndOkWritesTheRegistryFile)
 
     TestSupport::TempDir dir;
     const std::string registry = dir / "config/kavan4/registry.txt";
-    dir.Write("config/kavan4/registry.txt", "[HKEY_CURRENT_USER\\SOFTWARE\\Orvanne\\Kavan4\\1.0]\n"
-                                            "\"Resolution\"=\"1024 x 768\"\n"
-                                            "\"AnisotropicFilter\"=\"TRUE\"\n"
-                                            "\"Gamma\"=\"0.750000\"\n");
+    dir.Write("config/kavan4/registry.txt", kStartRegistry);
     ChildProgram program(KAVAN4_CONFIG_PROGRAM, registry);
     ASSERT_TRUE(program.Started());
 
-    // The dialog shows centred and then moves to half the screen less 150:
-    // wait until it is there (a loaded machine shows the steps apart).
-    const int expectedX = 1024 / 2 - 150, expectedY = 768 / 2 - 150;
-    Window window = 0;
     XWindowAttributes attributes{};
     int rootX = 0, rootY = 0;
-    for (int waited = 0; waited < 15000; waited += 50) {
-        window = FindTopLevel(display, kTitle);
-        Window child = 0;
-        if (window && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
-            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child) &&
-            rootX == expectedX && rootY == expectedY)
-            break;
-        Pause(50);
-    }
+    Window window = WaitForDialog(display, attributes, rootX, rootY);
     ASSERT_NE(window, Window(0)) << "the dialog never showed";
-    EXPECT_EQ(rootX, expectedX);
-    EXPECT_EQ(rootY, expectedY);
+    EXPECT_EQ(rootX, kDialogX);
+    EXPECT_EQ(rootY, kDialogY);
     // A window of the dialog's size: 281 x 159 units.
     EXPECT_EQ(attributes.width, PixelsX(281));
     EXPECT_EQ(attributes.height, PixelsY(159));
@@ -345,22 +355,6 @@ TEST(ConfigXvfb, TheDialogShowsItsControlsAndOkWritesTheRegistryFile)
         << "only the dialog's values are written, not the defaults of the program's run";
 }
 
-// The dialog of a started program once it shows at its place, or 0.
-Window WaitForDialog(Display* display, XWindowAttributes& attributes, int& rootX, int& rootY)
-{
-    const int expectedX = 1024 / 2 - 150, expectedY = 768 / 2 - 150;
-    for (int waited = 0; waited < 15000; waited += 50) {
-        Window window = FindTopLevel(display, kTitle);
-        Window child = 0;
-        if (window && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
-            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child) &&
-            rootX == expectedX && rootY == expectedY)
-            return window;
-        Pause(50);
-    }
-    return 0;
-}
-
 // Whether the focus ring is drawn around a control's field: the ring's
 // colour just outside its left edge, at its middle row.
 bool RingAround(const Picture& picture, int leftUnits, int topUnits)
@@ -404,10 +398,7 @@ TEST(ConfigXvfb, TheKeysAloneChangeASettingAndSaveIt)
 
     TestSupport::TempDir dir;
     const std::string registry = dir / "config/kavan4/registry.txt";
-    dir.Write("config/kavan4/registry.txt", "[HKEY_CURRENT_USER\\SOFTWARE\\Orvanne\\Kavan4\\1.0]\n"
-                                            "\"Resolution\"=\"1024 x 768\"\n"
-                                            "\"AnisotropicFilter\"=\"TRUE\"\n"
-                                            "\"Gamma\"=\"0.750000\"\n");
+    dir.Write("config/kavan4/registry.txt", kStartRegistry);
     ChildProgram program(KAVAN4_CONFIG_PROGRAM, registry);
     ASSERT_TRUE(program.Started());
     XWindowAttributes attributes{};
@@ -512,19 +503,9 @@ TEST(ConfigXvfb, AnUnwritableRegistryIsNamedInTheBoxAndTheDisplayClosesCleanly)
     ChildProgram program(KAVAN4_CONFIG_PROGRAM, registry, output);
     ASSERT_TRUE(program.Started());
 
-    const int expectedX = 1024 / 2 - 150, expectedY = 768 / 2 - 150;
-    Window window = 0;
     XWindowAttributes attributes{};
     int rootX = 0, rootY = 0;
-    for (int waited = 0; waited < 15000; waited += 50) {
-        window = FindTopLevel(display, kTitle);
-        Window child = 0;
-        if (window && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
-            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child) &&
-            rootX == expectedX && rootY == expectedY)
-            break;
-        Pause(50);
-    }
+    Window window = WaitForDialog(display, attributes, rootX, rootY);
     ASSERT_NE(window, Window(0)) << "the dialog never showed";
     Pause(500);
     Click(display, rootX + PixelsX(87 + 25), rootY + PixelsY(139 + 7));  // OK
