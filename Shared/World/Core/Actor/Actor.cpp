@@ -1,5 +1,6 @@
 #include "Shared/World/Core/Actor/Actor.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -55,13 +56,14 @@ ActorUpdateScratch g_scratch = {false, {0, 0, 0}, {0, 0, 0}, 0.0f, {0, 0, 0}};
 const Vec3 kZero{0.0f, 0.0f, 0.0f};
 
 // Freeing reads the allocator's header just before a block (up to
-// `header` bytes) and writes its first words.
+// `header` bytes) and writes its first words. The header lies outside the
+// block: its address is worked out as an integer.
 void PrefetchBlock(const void* block, size_t header)
 {
-    const char* p = static_cast<const char*>(block);
-    __builtin_prefetch(p - header, 1);
-    __builtin_prefetch(p - 16, 1);
-    __builtin_prefetch(p, 1);
+    uintptr_t p = reinterpret_cast<uintptr_t>(block);
+    __builtin_prefetch(reinterpret_cast<const void*>(p - header), 1);
+    __builtin_prefetch(reinterpret_cast<const void*>(p - 16), 1);
+    __builtin_prefetch(block, 1);
 }
 
 // Callback slots are copied before they run, so that a callback may add

@@ -1,5 +1,7 @@
 #include "Shared/World/Core/Game/ActorDirectory.h"
 
+#include <cstdint>
+
 #include "Engine/Core/Memory/EngineHeap.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Game/NamedActorIndex.h"
@@ -17,12 +19,13 @@ const char* TypeKeyOf(const Actor* actor)
     return actor->GetTypeKey();
 }
 
-// The actor's lines and the allocator's header before it, for writing.
+// The actor's lines and the allocator's header before it, for writing. The
+// header lies outside the actor: its address is worked out as an integer.
 void FetchAhead(const Actor* actor)
 {
-    const char* start = reinterpret_cast<const char*>(actor) - EngineHeap::HeaderSize;
+    uintptr_t start = reinterpret_cast<uintptr_t>(actor) - EngineHeap::HeaderSize;
     for (size_t offset = 0; offset < EngineHeap::HeaderSize + sizeof(Actor); offset += 64)
-        __builtin_prefetch(start + offset, 1);
+        __builtin_prefetch(reinterpret_cast<const void*>(start + offset), 1);
 }
 
 Actor*& ChainNext(Actor* actor, bool byName)

@@ -562,13 +562,13 @@ void Level::InitialiseAllActors()
 
 namespace {
 
-// Starts fetching the whole actor: the walks that end a load read its
-// fields all over. The actor may be gone already: nothing is read through it.
-void PrefetchWalkStep(const Actor* actor)
+// Starts fetching the whole actor at `address`: the walks that end a load
+// read its fields all over. The actor there may be gone already: the lines
+// are worked out as integers, never through a pointer to it.
+void PrefetchWalkStep(uintptr_t address)
 {
-    const char* at = reinterpret_cast<const char*>(actor);
     for (size_t line = 0; line < sizeof(Actor); line += 64)
-        __builtin_prefetch(at + line);
+        __builtin_prefetch(reinterpret_cast<const void*>(address + line));
 }
 
 // The next actor of a walk is alive when the walk steps to it: its
@@ -589,7 +589,7 @@ void Level::ForEachActorReadingAhead(void (*visit)(Actor* actor))
     // A walk over every actor waits on each actor's memory in turn; the
     // actors a few steps ahead are fetched meanwhile.
     constexpr size_t kAhead = 8;
-    Vector<Actor*>& order = m_walkOrder;
+    Vector<uintptr_t>& order = m_walkOrder;
     size_t i = 0;
     for (Actor* actor = directory.GetHead(); actor; ++i) {
         if (i + kAhead < order.Count())
@@ -597,9 +597,9 @@ void Level::ForEachActorReadingAhead(void (*visit)(Actor* actor))
         Actor* next = ActorTreeIterator::Next(actor);
         PrefetchExtras(next);
         if (i < order.Count())
-            order[i] = actor;
+            order[i] = reinterpret_cast<uintptr_t>(actor);
         else
-            order.PushBack(actor);
+            order.PushBack(reinterpret_cast<uintptr_t>(actor));
         visit(actor);
         actor = next;
     }
@@ -847,7 +847,8 @@ void Level::Update(float dt)
     for (Actor* actor = directory.GetHead(); actor;) {
         Actor* nextBefore = actor->siblingNext;
         if (nextBefore) {
-            PrefetchWalkStep(nextBefore->siblingNext);
+            if (const Actor* after = nextBefore->siblingNext)
+                PrefetchWalkStep(reinterpret_cast<uintptr_t>(after));
             PrefetchExtras(nextBefore);
         }
         if (!actor->IsUpdateActive()) {

@@ -488,8 +488,9 @@ private:
     // ForEachActor for the walks that end a load: each walk keeps the order
     // it visited the actors in, and the next walk reads ahead from it (the
     // order only guides what is read ahead; the walk itself is unchanged).
+    // The order holds addresses: an actor in it may have been destroyed since.
     void ForEachActorReadingAhead(void (*visit)(Actor* actor));
-    Vector<Actor*> m_walkOrder;
+    Vector<uintptr_t> m_walkOrder;
     void ForgetWalkOrder();
     bool m_reportedDeepNesting = false;
     bool m_loadFailed = false;

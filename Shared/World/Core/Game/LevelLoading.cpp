@@ -447,7 +447,7 @@ void Level::AddPlacedActor(PlacedActor& placed, Actor* parent)
     AddActor(actor, parent);
     // A load's last walks visit its actors in about this order.
     if (m_memoTypes)
-        m_walkOrder.PushBack(actor);
+        m_walkOrder.PushBack(reinterpret_cast<uintptr_t>(actor));
 
     int32_t previousRegion = currentSplitRegionIndex;
     ActorType* type = actor->GetType();
@@ -580,7 +580,7 @@ void Level::CreateRootActor(ActorType* levelType)
     root->stateFlags |= Actor::kStateRideable;
     AddActor(root, nullptr);
     if (m_memoTypes)
-        m_walkOrder.PushBack(root);
+        m_walkOrder.PushBack(reinterpret_cast<uintptr_t>(root));
     rootActor = root;
     if (PhysicsBody* body = root->GetPhysicsBody())
         body->SetMass(1e30f);
