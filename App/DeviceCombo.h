@@ -4,8 +4,9 @@
 #include "App/ItemArray.h"
 #include "Platform/Direct3D/D3D9Types.h"
 
-// Vertex-processing types.
-enum VertexProcessingType {
+// Vertex-processing types. Of a fixed type, so that a value outside the
+// four is still a value (it asks for no behaviour flags).
+enum VertexProcessingType : int {
     SOFTWARE_VP = 0,
     MIXED_VP = 1,
     HARDWARE_VP = 2,

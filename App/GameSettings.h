@@ -39,8 +39,8 @@ public:
     const char* PlatformName() const { return m_platform; }
 
 private:
-    int32_t m_one = 1;
-    uint8_t m_flags = 3;
+    [[maybe_unused]] int32_t m_one = 1;
+    [[maybe_unused]] uint8_t m_flags = 3;
     const char* m_platform = "PC";
     String m_gameTxtPath;
 };

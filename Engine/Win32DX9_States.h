@@ -72,6 +72,6 @@ public:
 private:
     void Set(Setter setter, int32_t argument, D3DRENDERSTATETYPE state, DWORD value, int line);
 
-    Win32DX8_Engine* m_engine;
+    [[maybe_unused]] Win32DX8_Engine* m_engine;
     IDirect3DDevice9* m_device = nullptr;
 };

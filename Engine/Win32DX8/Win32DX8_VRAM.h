@@ -69,7 +69,7 @@ private:
     void Insert(VRAM_Node* node);
     void Erase(int32_t handle);
 
-    Win32DX8_Engine* m_engine;
+    [[maybe_unused]] Win32DX8_Engine* m_engine;
     IDirect3DDevice9* m_device = nullptr;
     int32_t m_screenHandle = -1;
     IDirect3DSurface9* m_backBuffer = nullptr;

@@ -159,7 +159,10 @@ TEST_F(ConfigTest, OkStoresTheFourValuesInTheirFormats)
 {
     const std::pair<int, const char*> gammas[] = {{0, "0.500000"}, {250, "0.750000"}, {500, "1.000000"},
                                                   {1000, "1.500000"}, {1, "0.501000"}, {999, "1.499000"}};
-    for (const auto& [position, text] : gammas) {
+    for (const auto& gamma : gammas) {
+        // Named copies: a lambda below captures the position.
+        const int position = gamma.first;
+        const char* const text = gamma.second;
         SCOPED_TRACE(position);
         Fresh();
         ConfigApplication app(nullptr);

@@ -45,7 +45,7 @@ public:
     virtual void ShowHitRight(int32_t show);
     virtual void ShowHitTop(int32_t show);
     virtual void ShowHitBottom(int32_t show);
-    virtual void Reset();
+    void Reset() override;
     virtual void CreateElements();
     virtual void DrawHealth();
     virtual void OnElementsCreated();

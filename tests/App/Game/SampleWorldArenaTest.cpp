@@ -832,7 +832,7 @@ TEST_F(SampleWorldArena, TheOtherPowerUpsWork)
          }},
     };
     std::map<std::string, int32_t> takenAt;
-    auto spawnerOf = [this](const char* name) { return AsMPPickup(Arena()->FindActorByName(name)); };
+    auto spawnerOf = [](const char* name) { return AsMPPickup(Arena()->FindActorByName(name)); };
     RunToArenaFrame(SampleArena::kWalkOn[0] - 1);
     for (const Case& c : cases) {
         ASSERT_NE(spawnerOf(c.spawner), nullptr) << c.spawner;
@@ -1096,7 +1096,7 @@ TEST_F(SampleWorldArenaModes, AKnockedOutPlayerPlaysOnAsACompy)
     ASSERT_TRUE(ash && birch && cedar);
     auto* view = static_cast<PlayerViewCamera*>(birch->GetCamera());
     ASSERT_NE(view, nullptr);
-    auto compyOf = [this] {
+    auto compyOf = [] {
         for (DMPlayer* p = FindMPPlayerInLevel(Arena()); p; p = FindNextMPPlayerInLevel(p, Arena()))
             if (p->IsCompy() && !p->deletePending)
                 return static_cast<CompyPlayer*>(p);
@@ -1131,7 +1131,7 @@ TEST_F(SampleWorldArenaModes, AKnockedOutPlayerPlaysOnAsACompy)
     ASSERT_NE(compy->GetNotice(), nullptr);
     EXPECT_TRUE(ash->IsAlive() && cedar->IsAlive()) << "the round goes on";
     // It shows its free camera; its secondary fire swaps to its own (BIRCH's view).
-    auto listed = [this](Actor* camera) {
+    auto listed = [](Actor* camera) {
         for (int32_t i = 0; i < Arena()->GetCameraCount(); ++i)
             if (Arena()->GetCamera(i) == camera)
                 return true;
@@ -1274,7 +1274,7 @@ TEST_F(SampleWorldArenaModes, AfterTheRoundIsDecidedNoCompyIsMade)
     DMPlayer* birch = Player("BIRCH");
     auto* view = static_cast<PlayerViewCamera*>(birch->GetCamera());
     ASSERT_NE(view, nullptr);
-    auto compies = [this] {
+    auto compies = [] {
         int32_t n = 0;
         for (DMPlayer* p = FindMPPlayerInLevel(Arena()); p; p = FindNextMPPlayerInLevel(p, Arena()))
             n += p->IsCompy() && !p->deletePending;

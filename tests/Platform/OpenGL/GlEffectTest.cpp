@@ -153,8 +153,8 @@ TEST_F(GlEffect, ThePositionOutputIsFoundInEachFormD3D9Writes)
         // An out parameter beside an input of the same semantic.
         "void MainVS(float3 p : POSITION, out float4 o : POSITION, out float4 c : COLOR0) { o = float4(p, 1); c = 1; }\n",
         // A returned structure, declared after another that keeps POSITION as an input.
-        "struct In { float3 p : POSITION; };\nstruct Out { float4 p : position0; };\n"
-        "Out MainVS(In i) { Out o; o.p = float4(i.p, 1); return o; }\n",
+        ("struct In { float3 p : POSITION; };\nstruct Out { float4 p : position0; };\n"
+         "Out MainVS(In i) { Out o; o.p = float4(i.p, 1); return o; }\n"),
     };
     for (const char* body : bodies) {
         std::string errors;

@@ -130,7 +130,7 @@ private:
     Win32DX9_States* m_states = nullptr;
     IDirect3DDevice9* m_device = nullptr;
     MaterialEffects* m_effects = nullptr;
-    bool m_litAllowed;
+    [[maybe_unused]] bool m_litAllowed;
     uint32_t m_mipFilter = 2;
     uint32_t m_minFilter = 2;
     uint32_t m_magFilter = 2;

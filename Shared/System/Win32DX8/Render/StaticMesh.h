@@ -56,7 +56,7 @@ private:
     void AddToGroups(int32_t count, const int32_t* groups, int32_t step);
 
     // Held for the record's layout; no drawing uses them yet.
-    float m_spareValues[3] = {-1.0f, -1.0f, -1.0f};
+    [[maybe_unused]] float m_spareValues[3] = {-1.0f, -1.0f, -1.0f};
     Vector<int16_t> m_spareIndices;
     Vector<int32_t> m_spareList;
     IUnknown* m_deviceObjects[2] = {nullptr, nullptr};

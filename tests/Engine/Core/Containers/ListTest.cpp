@@ -79,7 +79,8 @@ TEST(ListLink, CopiesAndAssignmentsRegisterThemselves)
         y = x;
         EXPECT_EQ(b.LinkCount(), 0u);
         EXPECT_EQ(a.LinkCount(), 3u);
-        y = y;
+        const ListLink& same = y;
+        y = same;
         EXPECT_EQ(a.LinkCount(), 3u);
     }
     EXPECT_EQ(a.LinkCount(), 1u);

@@ -58,7 +58,7 @@ TEST(Random, RangesAndAdvance)
     SeedRandom(1);
     EXPECT_EQ(RandomInt(10, 19), 10 + 1432829666 % 10);
     SeedRandom(1);
-    EXPECT_FLOAT_EQ(RandomFloat(-1.0f, 1.0f), -1.0f + 1432829666 / 2147483648.0f * 2.0f);
+    EXPECT_FLOAT_EQ(RandomFloat(-1.0f, 1.0f), -1.0f + float(1432829666) / 2147483648.0f * 2.0f);
 
     SeedRandom(99);
     for (int i = 0; i < 10000; ++i) {

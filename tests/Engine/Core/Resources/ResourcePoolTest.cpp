@@ -143,7 +143,8 @@ TEST_F(Pools, OneSlotHoweverTheNameIsSpeltSharedByCountedReferences)
 
     ResourceRef copy = first;
     EXPECT_EQ(Ints().GetSlot(first.GetIndex()).refCount, 3);
-    copy = copy;  // self-assignment changes nothing
+    const ResourceRef& same = copy;
+    copy = same;  // self-assignment changes nothing
     EXPECT_EQ(Ints().GetSlot(first.GetIndex()).refCount, 3);
     first.Reset();
     copy.Reset();

@@ -102,7 +102,8 @@ TEST_F(StringTest, CopiesAreDeepAndKeepEmbeddedZeros)
     String assigned;
     assigned = s;
     EXPECT_EQ(assigned.Length(), 3);
-    assigned = assigned;
+    const String& same = assigned;
+    assigned = same;
     EXPECT_EQ(assigned.Length(), 3);
     String longer("0123456789");
     assigned = longer;  // too big for capacity 13? no: fits, buffer kept

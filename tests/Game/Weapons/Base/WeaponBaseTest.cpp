@@ -507,9 +507,13 @@ TEST_F(WeaponAutoAim, TheChoiceIsThePlainScansOnLayoutsWithTiesAndCandidatesOnTh
                     c->SetKavanAIType(kinds[random() % 6]);
                     c->SetHealth(random() % 7 == 0 ? 0.0f : 50.0f, false, false);
                 };
+                // The draws one to a statement: the order of a call's
+                // arguments is the compiler's to choose.
                 for (const float past : pastEdge) {
                     const float side = random() % 2 ? 1.0f : -1.0f;
-                    place(side * (cone + past), 6.0f + float(random() % 3) * 2.0f, 0.0f, float(random() % 3) * 0.2f);
+                    const float height = float(random() % 3) * 0.2f;
+                    const float distance = 6.0f + float(random() % 3) * 2.0f;
+                    place(side * (cone + past), distance, 0.0f, height);
                 }
                 for (const float degrees : plain)
                     place(degrees, 8.0f, 0.0f, 0.0f);
@@ -530,8 +534,10 @@ TEST_F(WeaponAutoAim, TheChoiceIsThePlainScansOnLayoutsWithTiesAndCandidatesOnTh
                 place(0.0f, 0.0f, 2e-7f, 3.0f);
                 place(0.0f, 0.0f, 5e-4f, 2.5f);
                 place(0.0f, 0.0f, 2e-3f, 2.0f);
-                while (next < crowd.size())
-                    place(float(random() % 360), 4.0f + float(random() % 20), 0.0f, 0.0f);
+                while (next < crowd.size()) {
+                    const float distance = 4.0f + float(random() % 20);
+                    place(float(random() % 360), distance, 0.0f, 0.0f);
+                }
 
                 const PlainChoice plainChoice = PlainAutoAim(weapon, player, world.level);
                 weapon->UpdateAutoAim();

@@ -56,11 +56,16 @@ protected:
         held = weapon;
         return weapon;
     }
+
+public:
+    // Public: a case's table names it by a pointer to member.
     template <class T, int32_t type>
     Weapon* HoldAs()
     {
         return Hold<T>(type, 5, 0);
     }
+
+protected:
     std::string State() const { return held->GetModeName(); }
     std::string End()
     {

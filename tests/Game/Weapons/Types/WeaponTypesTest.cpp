@@ -225,7 +225,7 @@ TEST_P(WeaponTypesRead, TheClassesTakeTheirOwnKeysFromTheEntry)
         PropertyNode::Text("NormalArrow", "Plain"), PropertyNode::Text("ExplosiveArrow", "Boom"),
         PropertyNode::Text("PoisonArrow", "Venom")};
     auto bow = [&](auto tag) {
-        return [&, tag](PropertyReader& reader) {
+        return [&](PropertyReader& reader) {
             typename decltype(tag)::type weapon("Weapon", "Bow", nullptr);
             readAll(weapon, reader);
             return text(weapon.m_snipeFieldOfView, weapon.m_baseWobble, weapon.m_randWobble,
