@@ -1,8 +1,6 @@
 #include "Engine/Core/Data/KeyValueTable.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -22,20 +20,14 @@ namespace {
 // A text id holds the text number in 16 bits.
 constexpr int32_t kHighestTextNumber = 0xFFFF;
 
-// Blanks, a sign and digits only, within 32 bits.
+// Blanks, a sign and digits, then only blanks.
 bool IntTextWhole(const char* text)
 {
-    while (*text == ' ' || *text == '\t')
-        ++text;
-    if (*text == '+' || *text == '-')
-        ++text;
-    if (*text < '0' || *text > '9')
-        return false;
-    while (*text >= '0' && *text <= '9')
-        ++text;
-    while (*text == ' ' || *text == '\t')
-        ++text;
-    return *text == 0;
+    const WholeNumberText read = ReadWholeNumber(text);
+    const char* rest = read.end;
+    while (*rest == ' ' || *rest == '\t')
+        ++rest;
+    return read.digits && *rest == 0;
 }
 
 // The line (from 1) of a byte of the text.
@@ -65,9 +57,7 @@ void NameRanges(const char* path, const char* data, const String& keyText, int32
     const char* close = open ? std::strchr(open + 1, '>') : nullptr;
     if (close && close > open + 1) {
         const std::string number(open + 1, close);
-        errno = 0;
-        const long long read = std::strtoll(number.c_str(), nullptr, 10);
-        if (read > INT32_MAX || read < INT32_MIN || errno == ERANGE)
+        if (!ReadWholeNumber(number.c_str()).inRange)
             LogPrintf("%s, line %d: the default <%s> of Key = %s is beyond 32 bits; %d is taken.\n", path,
                       LineAt(data, valuePosition), number.c_str(), keyText.CStr(), ParseIntClamped(number.c_str()));
     }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
 #include "Shared/World/Core/WorldTestSupport.h"
+#include "Support/TempDir.h"
 #include "tools/ActorTypeWriter.h"
 
 using namespace WorldTest;
@@ -165,3 +169,102 @@ TEST_P(KeptTypeDefaults, EveryActorGetsTheAnswersOfTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(MovingOn, KeptTypeDefaults, ::testing::Bool());
+
+namespace {
+
+// Reads each default by the first letter of its key: I an int, F a float,
+// B a byte, S a short; writes down what it took.
+class ProbeActor : public Actor {
+public:
+    bool ReadProperty(PropertyReader& reader) override
+    {
+        const std::string key = reader.GetKey();
+        std::string taken = "refused";
+        int32_t i = 0;
+        float f = 0.0f;
+        uint8_t b = 0;
+        int16_t s = 0;
+        char text[64];
+        if (key[0] == 'I' && reader.GetInt(&i))
+            taken = std::to_string(i);
+        else if (key[0] == 'F' && reader.GetFloat(&f))
+            taken = (std::snprintf(text, sizeof text, "%g", double(f)), text);
+        else if (key[0] == 'B' && reader.GetByte(&b))
+            taken = std::to_string(b);
+        else if (key[0] == 'S' && reader.GetShort(&s))
+            taken = std::to_string(s);
+        values[key] = taken;
+        return taken != "refused";
+    }
+    std::map<std::string, std::string> values;
+};
+
+} // namespace
+
+// A type file's variables are kept as quoted text and read for every actor
+// of the type: each refusal is named once, with the type file as it is on
+// disk, the variable's line and key, and its value as the file writes it.
+TEST(TypeDefaults, EveryRefusedVariableIsNamedWithItsFileLineAndKey)
+{
+    ServicesScope services;
+    TestGame game;
+    const struct {
+        const char* key;
+        const char* value;
+        const char* taken;
+        const char* line;  // null: none
+    } cases[] = {
+        {"IGood", "7", "7", nullptr},
+        {"IQuoted", "\"7\"", "7", nullptr},
+        {"IHex", "0x7f", "refused", "is not a whole number and not taken."},
+        {"IBig", "2147483648", "refused", "is out of range and not taken."},
+        {"ILow", "-2147483649", "refused", "is out of range and not taken."},
+        {"IExp", "1e39", "refused", "is not a whole number and not taken."},
+        {"IPoint", "2.5", "refused", "is not a whole number and not taken."},
+        {"IFloat", "1.0f", "refused", "is not a whole number and not taken."},
+        {"INan", "nan", "refused", "is not a whole number and not taken."},
+        {"IWord", "abc", "refused", "is not a whole number and not taken."},
+        {"IText", "\"12abc\"", "refused", "is not a whole number and not taken."},
+        {"FGood", "2.5", "2.5", nullptr},
+        {"FWhole", "5", "5", nullptr},
+        {"FFloat", "1.0f", "refused", "is not a number and not taken."},
+        {"FBig", "1e39", "refused", "is out of range and not taken."},
+        {"FLow", "-1e39", "refused", "is out of range and not taken."},
+        {"FHex", "0x10", "refused", "is not a number and not taken."},
+        {"FNan", "nan", "refused", "is not a number and not taken."},
+        {"FInf", "inf", "refused", "is not a number and not taken."},
+        {"FTiny", "1e-46", "0", "is nearer 0 than a float holds; 0 is taken."},
+        {"BGood", "200", "200", nullptr},
+        {"BBig", "300", "refused", "is beyond 8 bits and not taken."},
+        {"SBig", "70000", "refused", "is beyond 16 bits and not taken."},
+    };
+    std::string text = "* Actor = \"Odd.atr\"\n{\n  * Actor_Variables = \"\"\n  {\n";
+    for (const auto& c : cases)
+        text += std::string("    * ") + c.key + " = " + c.value + "\n";
+    text += "  }\n}\n";
+    TestSupport::TempDir dir;
+    const std::string path = dir.Write("Types/Odd.atr", text);
+    ActorType* type = game.GetTypeCache()->Load((dir / "types/odd.atr").c_str());
+    ASSERT_NE(type, nullptr);
+    LogLines log;
+    for (int actor = 0; actor < 2; ++actor) {
+        SCOPED_TRACE(actor);
+        ProbeActor probe;
+        type->ApplyDefaults(&probe);
+        probe.SetType(nullptr);
+        for (const auto& c : cases) {
+            std::string key = c.key;
+            for (char& ch : key)
+                ch = char(std::toupper(static_cast<unsigned char>(ch)));
+            EXPECT_EQ(probe.values[key], c.taken) << c.key;
+        }
+    }
+    int line = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string named = path + ", line " + std::to_string(line++) + ": " + c.key + " = " + c.value + " ";
+        EXPECT_EQ(log.Count(named), c.line ? 1 : 0);
+        if (c.line)
+            EXPECT_EQ(log.Count(named + c.line), 1);
+    }
+}
