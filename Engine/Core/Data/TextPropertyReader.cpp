@@ -103,8 +103,9 @@ bool NonZeroDigits(const char* text)
 // not take.
 bool IsExponentNumber(const char* field)
 {
-    float value;
-    return std::strpbrk(field, "eE") && ParseStrictFloat(field, &value);
+    const char* start;
+    const char* end;
+    return std::strpbrk(field, "eE") && StrictDecimal(field, &start, &end);
 }
 
 } // namespace

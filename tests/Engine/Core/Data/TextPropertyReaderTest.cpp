@@ -80,6 +80,7 @@ TEST(TextPropertyReader, NumbersBeyondTheirRangeAreRefused)
     const char* const kRange = "is out of range and not taken.";
     const char* const kNotWhole = "is not a whole number and not taken.";
     const char* const kNoNumber = "is not a number and not taken.";
+    const char* const kNearZero = "is nearer 0 than a float holds; 0 is taken.";
     struct Case {
         const char* value;
         int intOk;
@@ -96,7 +97,7 @@ TEST(TextPropertyReader, NumbersBeyondTheirRangeAreRefused)
         {"-2147483649", 0, -1, kRange, 1, -2147483649.0f, nullptr},
         {"4294967296", 0, -1, kRange, 1, 4294967296.0f, nullptr},
         {"99999999999999999999999", 0, -1, kRange, 1, 1e23f, nullptr},
-        {"\"2147483648\"", 0, -1, nullptr, 1, 2147483648.0f, nullptr},
+        {"\"2147483648\"", 0, -1, kRange, 1, 2147483648.0f, nullptr},
         {"1e39", 0, -1, kNotWhole, 0, -1.0f, kRange},
         {"-1e39", 0, -1, kNotWhole, 0, -1.0f, kRange},
         {"1e9", 0, -1, kNotWhole, 1, 1e9f, nullptr},
@@ -104,9 +105,9 @@ TEST(TextPropertyReader, NumbersBeyondTheirRangeAreRefused)
         {"3.4e38", 0, -1, kNotWhole, 1, 3.4e38f, nullptr},
         {"3.4028235e38", 0, -1, kNotWhole, 1, 3.4028235e38f, nullptr},
         {"2.5", 0, -1, kNotWhole, 1, 2.5f, nullptr},
-        {"\"1e39\"", 0, -1, nullptr, 0, -1.0f, nullptr},
+        {"\"1e39\"", 0, -1, kNotWhole, 0, -1.0f, kRange},
         {"1e-45", 0, -1, kNotWhole, 1, 1e-45f, nullptr},
-        {"1e-46", 0, -1, kNotWhole, 1, 0.0f, nullptr},
+        {"1e-46", 0, -1, kNotWhole, 1, 0.0f, kNearZero},
         {"0x7fffffff", 0, -1, kNotWhole, 0, -1.0f, kNoNumber},
         {"1.0f", 0, -1, kNotWhole, 0, -1.0f, kNoNumber},
     };
@@ -476,7 +477,10 @@ TEST(TextPropertyReader, AVectorWithAComponentOutOfRangeIsRefusedWithALine)
         v = Vec3{7, 7, 7};
         EXPECT_FALSE(r.r.ReadVec3(&v));
         EXPECT_EQ(v.y, 7.0f);
-        EXPECT_NE(h.Stdout().find(std::string(key) + " is no vector of 3 numbers within range and not taken."),
+        EXPECT_NE(h.Stdout().find(std::string(key) + " = {"), std::string::npos) << h.Stdout();
+        EXPECT_NE(h.Stdout().find(std::string(key) == "PosB"
+                                      ? "has 1e39, a number with an exponent, which a vector does not take; not taken."
+                                      : "has a number beyond the float range and is not taken."),
                   std::string::npos)
             << h.Stdout();
     }
