@@ -179,6 +179,12 @@ void Texts(const std::filesystem::path& folder)
     Save(folder, "out-of-range.txt",
          Text("* I = 2147483648 4294967296 -2147483649\n* F = 1e39 1.0e39 -3.5e38\n* Q = \"2147483648\"\n"
               "* R = \"1e39\"\n* V = { 1.0 1e39 2.0 1e40 }\n* D = 1" + std::string(400, '0') + ".0\n"));
+    // Words where numbers go, numbers run on into text, narrow keys' values
+    // and vectors of every fault, each named with its line.
+    Save(folder, "words-and-vectors.txt",
+         Text("* I = nan\n* I = abc\n* I = \"12abc\"\n* I = 0x7f\n* F = 1.0f\n* F = 1e-46\n* F = -inf\n"
+              "* B = 300\n* S = 70000 -32769\n* P = { 1e2 -1.5 8.0 }\n* P = { }\n* P = { 1 2 3 4 5 }\n"
+              "* P = 0.0 90.0 0.0\n* P = { nan 0 0 }\n* T = yes\n"));
 }
 
 Bytes ChunkedSample(bool marker)
@@ -1340,6 +1346,11 @@ void ActorTypeFiles(const std::filesystem::path& folder, const std::filesystem::
     binary.resize(binary.size() * 2 / 3);
     Save(folder, "types-cut.atr", binary);
     Save(folder, "magic.atr", Bytes{0x01, 'a', 't', 'r'});
+    // Variables whose values their keys refuse, named with the type file's lines.
+    Save(folder, "odd-variables.atr",
+         Text("* Actor = \"$/types/odd.atr\"\n{\n  * Actor_Variables = \"\"\n  {\n    * Health = 1.0f\n"
+              "    * Type = 0x7f\n    * Mass = 1e39\n    * Id = nan\n    * Pos = { 1 2 3 }\n    * Gravity = 1e-46\n"
+              "  }\n}\n"));
     // Every type of a text counts the whole text: 1100 types in 2 MiB pass
     // the 32-bit type data count. Replayed, not fuzzed from: a seed this
     // size makes libFuzzer mutate inputs of up to 1 MiB.
@@ -1756,6 +1767,10 @@ void InstanceFiles(const std::filesystem::path& folder, const std::filesystem::p
     binary.resize(binary.size() - 5);
     Save(folder, "level-cut.ati", binary);
     Save(folder, "three.ati", Bytes{0x01, 'a', 't'});
+    // Words and faulty vectors on a placed actor's keys.
+    Save(folder, "words-and-vectors.ati",
+         Text("* Actor = \"fuzz.tre\"\n{\n  * Name = \"odd\"\n  * Pos = { 1e2 -1.5 8.0 }\n  * Id = abc\n"
+              "  * Rot = 0.0 90.0 0.0\n  * Scale = { 1 2 3 4 }\n  * a_gn = 300\n}\n"));
 
     // Read as its own type file too, the block makes a Deity with world
     // settings, and a camera-less level of the engine's other kinds.
