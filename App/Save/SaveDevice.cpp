@@ -430,8 +430,8 @@ bool SaveDevice::RemoveLeftover(const WIN32_FIND_DATAA& found)
     std::snprintf(path, sizeof path, "%s%s", m_areas[a].folder, fileName);
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         // No write made it: it stays, and is listed as any other entry.
-        if (!(m_told[a][s] & kToldFolder)) {
-            m_told[a][s] |= kToldFolder;
+        if (!(m_told[a][s] & kToldLeftover)) {
+            m_told[a][s] |= kToldLeftover;
             char name[sizeof(SaveSlot::fileName)];
             m_areas[a].SlotFileName(s, name, sizeof name);
             LogPrintf("Save file '%s' is a folder where a save of \"%s\" puts its temporary file: it is left as "
@@ -444,8 +444,9 @@ bool SaveDevice::RemoveLeftover(const WIN32_FIND_DATAA& found)
     if (DeleteFileA(path)) {
         LogPrintf("Save file '%s' was left unfinished by a write that never ended; it is removed.\n",
             PathForMessage(path).CStr());
-    } else {
+    } else if (!(m_told[a][s] & kToldLeftover)) {
         const int error = errno;
+        m_told[a][s] |= kToldLeftover;
         LogPrintf("Save file '%s' was left unfinished by a write that never ended and could not be removed: %s.\n",
             PathForMessage(path).CStr(), error ? std::strerror(error) : "it is not a file");
     }

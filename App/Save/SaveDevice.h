@@ -113,7 +113,8 @@ private:
     void RefreshDiskSpace();
     void Enumerate();
     // A slot's temporary file found by the scan is removed (with a line);
-    // true when the entry was one. One that is a folder stays, and is told once.
+    // true when the entry was one. One that cannot be removed, or is a
+    // folder (which stays, listed as any other entry), is told once.
     bool RemoveLeftover(const WIN32_FIND_DATAA& found);
     // The slot whose file name is the first `length` characters of the name,
     // in the same case or in any case.
@@ -171,8 +172,9 @@ private:
     int32_t m_totalBlocks = 0;
     int32_t m_usedBlocks = 0;
     int32_t m_freeBlocks = 0;
-    // What the scans have told of each slot already: every job scans again.
-    enum : uint8_t { kToldOtherCase = 1, kToldFolder = 2 };
+    // What the scans have told of each slot already (a file in another case,
+    // a leftover that stays): every job scans again.
+    enum : uint8_t { kToldOtherCase = 1, kToldLeftover = 2 };
     uint8_t m_told[kAreaCount][kSlotsPerArea] = {};
 };
 
