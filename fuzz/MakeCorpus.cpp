@@ -1454,6 +1454,9 @@ void SaveBuffers(const std::filesystem::path& folder)
     items[84] = 90;
     seed("game.bin", 0, Tools::SaveBufferWriter::GameSave("levels\\river.atr", items));
     seed("game-long.bin", 0, Tools::SaveBufferWriter::GameSave(std::string(170, 'x'), items));
+    // Levels named around the one that is there: through "..", and above the data root.
+    seed("game-walked.bin", 0, Tools::SaveBufferWriter::GameSave("levels\\.\\..\\levels\\river.atr", items));
+    seed("game-above-root.bin", 0, Tools::SaveBufferWriter::GameSave("..\\levels\\river.atr", items));
     Bytes unterminated = Tools::SaveBufferWriter::GameSave(std::string(300, 'y'), {});
     seed("game-unterminated.bin", 0, unterminated);
     Bytes notGame = Tools::SaveBufferWriter::GameSave("levels\\river.atr", items);

@@ -27,6 +27,10 @@ class KavanGame : public Game, public FontFactory {
 public:
     // Whether the level file of a data name can be opened (archives too).
     static bool LevelFileExists(const char* name);
+    // Why a save's level cannot be entered, for the line that refuses the
+    // load; empty when the name lies under the data root and names a level
+    // file (an actor type file whose first type is its own).
+    String SavedLevelFault(const char* name) const;
     // The frame-time ring's length.
     static constexpr int kSmoothingSamples = 8;
     // The loading screen's text buffers.

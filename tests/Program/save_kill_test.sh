@@ -5,7 +5,11 @@
 # Meadow's start: each time the slot holds a whole save, the old one or the
 # new one, and no temporary file outlives the next start. A full save
 # folder and a read-only one fail the save with a line naming the file and
-# the reason and keep the old file byte for byte. A save made in one game
+# the reason and keep the old file byte for byte, and a read-only game
+# folder without a save folder gives mkdir's reason. A folder where a
+# temporary file goes is told once; a slot file in another case is told and
+# kept, the save written beside it; a folder sync that fails after the
+# rename leaves the save, said to be at risk. A save made in one game
 # folder loads in another whose path has 200 characters, which saves too.
 # A damaged control set-up or history list leaves a player who walks.
 # Usage: save_kill_test.sh <path of Kavan4> <path of kavan4_sample_data>
@@ -177,11 +181,40 @@ wait "$first" || exit 1
 wait "$second" || exit 1
 rm -rf "$work/k1" "$work/k2"
 
-# A temporary file a kill left is removed at the next start, with a line.
+# A temporary file a kill left is removed at the next start, with a line;
+# a folder in a temporary file's place stays, told once (every job scans).
 : >"$a/save/Save Game 1.tmp"
+mkdir "$a/save/Save Game 3.tmp"
 run_game "$a" "$work/load.txt" 400
 [ -e "$a/save/Save Game 1.tmp" ] && fail "the leftover temporary file stayed"
 grep -q "Save Game 1.tmp' was left unfinished" "$log" || fail "no line for the leftover temporary file"
+[ "$(grep -c "Save Game 3.tmp' is a folder where a save of \"Save Game 3\" puts its temporary file" "$log")" -eq 1 ] ||
+  fail "a folder in a temporary file's place: not one line saying so"
+grep -q 'could not be removed' "$log" && fail "a folder in a temporary file's place: told as a file"
+rmdir "$a/save/Save Game 3.tmp"
+
+# ---- A slot file in another case (a copy from a disk that ignores case): told, and the save goes beside it ----
+rm -rf "$a/save"
+mkdir "$a/save"
+echo 'a copy' >"$work/copy"
+cp "$work/copy" "$a/save/save game 1"
+run_game "$a" "$save_script" 1300
+slot_ok "$a/save/Save Game 1" 250 || fail "other case: the save was not written under the slot's name"
+cmp -s "$a/save/save game 1" "$work/copy" || fail "other case: the player's file changed"
+grep -q "save game 1' is not the slot file \"Save Game 1\"" "$log" || fail "other case: no line names the file"
+
+# ---- The save folder's sync failing after the rename: a written save, said to be at risk ----
+# (strace's injection: the Meadow start's options save syncs its file and
+# the folder, fsync 1 and 2; the save point's folder sync is the 4th.)
+if command -v strace >/dev/null; then
+  rm -rf "$a/save"
+  (cd "$a" && KAVAN4_REGISTRY="$a/registry.txt" KAVAN4_PAD_SCRIPT=$save_script KAVAN4_FRAMES=1300 \
+    strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:error=EIO:when=4 ./Kavan4) >"$log" 2>&1
+  slot_ok "$a/save/Save Game 1" 250 || fail "folder sync failure: the save is not in place"
+  grep -q "Save Game 1' is written, but syncing the save folder '.*' failed: Input/output error; the save may not survive a power cut." "$log" ||
+    fail "folder sync failure: no line says the save may not survive a power cut"
+  grep -q 'could not be written' "$log" && fail "folder sync failure: told as a failed write"
+fi
 
 # ---- The last save loads from the menu: the saved rounds, not doubled ----
 rm -rf "$a/save"
@@ -263,5 +296,24 @@ if [ -n "$readonly_how" ]; then
   grep -q "Single Player Options' could not be written: the save folder '.*' takes no new file: " "$log" ||
     fail "read-only folder: the options' failure is not named"
   cmp -s "$a/save/Save Game 1" "$work/keep/Save Game 1" || fail "read-only folder: the old save changed"
+fi
+
+# ---- A read-only game folder without a save folder: the line gives mkdir's reason ----
+if [ "$readonly_how" = mount ]; then
+  umount "$a/save"
+  mounted=()
+  rm -rf "$a/save"
+  mount --bind "$a" "$a" && mounted+=("$a") && mount -o remount,bind,ro "$a" || fail "the game folder could not be made read-only"
+  reason="Read-only file system"
+elif [ "$readonly_how" = chmod ]; then
+  chmod u+w "$a/save"
+  rm -rf "$a/save"
+  chmod a-w "$a"
+  reason="Permission denied"
+fi
+if [ -n "$readonly_how" ]; then
+  run_game "$a" "$save_script" 1300
+  grep -q "Save Game 1' could not be written: the save folder '$a/save/' could not be made: $reason; it keeps what it held." "$log" ||
+    fail "read-only game folder: the line does not say '$reason'"
 fi
 exit 0

@@ -4,6 +4,7 @@
 // resolved name is lower case with '\'). Components that are not on disk
 // (a member of an archive, a file still to be made) stay as given. Only
 // the text changes: files are still opened and looked up by the name itself.
+// errno is left as it was found.
 #include "Engine/Core/Text/String.h"
 
 String PathForMessage(const char* name);

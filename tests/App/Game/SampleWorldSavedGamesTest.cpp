@@ -273,8 +273,9 @@ TEST_F(SampleWorldSavedGames, AnEmptySlotSaysSoAndBackReturnsToTheMenu)
 // A user's damaged saves: a slot file cut short, emptied, overwritten,
 // zeroed or grown is listed as damaged, with one line naming the file and
 // what is wrong, and selecting it loads nothing and says so; a sound file
-// naming a level that is not there is listed as a save, refused when loaded
-// (one line naming the file and the level), and then listed as damaged. The
+// naming a level that is not there, one outside the game's data or a file
+// that is no level is listed as a save, refused when loaded (one line
+// naming the file, the level and why), and then listed as damaged. The
 // menu's levels stay throughout.
 TEST_F(SampleWorldSavedGames, ADamagedSaveIsListedDamagedAndItsFileNamed)
 {
@@ -300,6 +301,17 @@ TEST_F(SampleWorldSavedGames, ADamagedSaveIsListedDamagedAndItsFileNamed)
         {"naming a missing level",
          Tools::SaveSlotFile(Tools::SaveBufferWriter::GameSave("$/Data/Levels/Gone/Gone.atr", items), 250),
          "the level it names, '$/Data/Levels/Gone/Gone.atr', is missing", false},
+        // Files that are there but are no level to enter, or lie outside the game's data.
+        {"naming a level outside the data root",
+         Tools::SaveSlotFile(Tools::SaveBufferWriter::GameSave("$/../../outside.atr", items), 250),
+         "Game save of Slot 2 not restored: the level it names, '$/../../outside.atr', lies outside the data root",
+         false},
+        {"naming an instance file",
+         Tools::SaveSlotFile(Tools::SaveBufferWriter::GameSave("$/Data/Levels/Meadow/Meadow.ati", items), 250),
+         "Game save of Slot 2 not restored: the file it names as its level, '", false},
+        {"naming a sound bank",
+         Tools::SaveSlotFile(Tools::SaveBufferWriter::GameSave("$/Data/sound/sound.ad6", items), 250),
+         "/Data/sound/sound.ad6', is no level: it holds no actor type", false},
     };
     bool first = true;
     for (const Case& c : cases) {

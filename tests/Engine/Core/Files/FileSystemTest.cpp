@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -95,6 +96,11 @@ TEST_F(FileSystemTest, LinesNameAnArchiveByItsPathOnDisk)
                          "/Sound/bank9.tre.\n")
         << "the folders on disk in their case, the missing file as it was given";
     EXPECT_EQ(PathForMessage(nullptr).CStr(), std::string());
+    // A line is made after the call that failed: the looking up of a missing file keeps that call's errno.
+    errno = EROFS;
+    EXPECT_EQ(std::string(PathForMessage((m_dir.Path() + "\\missing\\save\\").c_str()).CStr()),
+              folder + "/missing/save/");
+    EXPECT_EQ(errno, EROFS);
 }
 
 TEST_F(FileSystemTest, LooksNamesUpInAnySpelling)
