@@ -260,6 +260,33 @@ TEST_F(WeaponCarryOver, ALoadedGamesLevelTakesTheSavedWeaponsAsTheyAre)
     delete wheel;
 }
 
+// A loaded game lists every saved weapon its level's loadout lacks, the
+// first type after the club and the last among them.
+TEST_F(WeaponCarryOver, ALoadedGameListsTheSavedWeaponsTheLoadoutLacks)
+{
+    const struct {
+        int32_t type;
+        int32_t rounds;
+    } cases[] = {{kWeaponBow, 9}, {kWeaponShotgun, 8}, {kWeaponCrossBow, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        // The club alone.
+        WeaponLoadout& l = Loadout({0, 0, 0, 0, 0, 0, 0, 0});
+        l.startsOffWithWeapon[0] = 1;
+        saved.assign(90, 0);
+        SetItem(ItemOf(c.type, 1), 1);
+        SetItem(ItemOf(c.type, 4), c.rounds);
+        LoadSave();
+        inventory->RestoreFrom(&l, PlayerGame::FindHistory("SaveFile.hst"), true);
+        ASSERT_EQ(inventory->GetEntryCount(), 2);
+        const WeaponEntry* taken = EntryOf(c.type);
+        ASSERT_NE(taken, nullptr) << "picked up and saved";
+        EXPECT_EQ(taken->enabled, 1);
+        EXPECT_EQ(taken->ammo[0], c.rounds);
+        delete wheel;
+    }
+}
+
 TEST_F(WeaponCarryOver, CountsAtTheIntegerLimitsEndBetweenNoneAndTheLimit)
 {
     // A loadout and a save may hold any count: the sums neither wrap nor
