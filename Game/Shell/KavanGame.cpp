@@ -569,6 +569,9 @@ float KavanGame::GetSavedPlayerHealth()
 
 void KavanGame::SavePlayerState()
 {
+    // What is written now is carried into the next level: a loaded game's
+    // weapons are no longer taken as they are.
+    m_loadedGameLevel.Clear();
     Actor* player = m_currentPlayer.Get();
     HistoryFile* save = FindHistoryFile("SaveFile.hst");
     if (!player || !save)
@@ -584,6 +587,17 @@ void KavanGame::ReleaseSavedPlayer()
 {
     m_fullHealthRequest = 0;
     m_currentPlayer.Clear();
+    m_loadedGameLevel.Clear();
+}
+
+bool KavanGame::EntersLoadedGame(const Level* level)
+{
+    if (m_loadedGameLevel.IsEmpty())
+        return false;
+    if (level && CompareNoCase(level->GetName(), m_loadedGameLevel.CStr()) == 0)
+        return true;
+    m_loadedGameLevel.Clear();
+    return false;
 }
 
 void KavanGame::LoadPendingLevel()
@@ -597,7 +611,7 @@ void KavanGame::LoadPendingLevel()
     String name(m_pendingLevelName);
     RequestLevel(name.CStr(), 0, 0, nullptr);
     m_pendingLevelName.Clear();
-    m_enteringLoadedGame = true;
+    m_loadedGameLevel = GetPendingRequest().name;
 }
 
 // ---- Factories ----

@@ -168,15 +168,13 @@ public:
     // LoadPendingLevel, which empties it.
     const char* GetPendingLevelName() const { return m_pendingLevelName.CStr(); }
     void SetPendingLevelName(const char* name) { m_pendingLevelName = name ? name : ""; }
-    // True once after a saved game's level was requested: the first player to
-    // enter a level then takes the saved weapons as they are, for the save
-    // already holds what that level's loadout gave.
-    bool TakeEnteringLoadedGame()
-    {
-        const bool loaded = m_enteringLoadedGame;
-        m_enteringLoadedGame = false;
-        return loaded;
-    }
+    // Whether a player entering `level` takes the saved weapons as they are,
+    // for the save already holds what that level's loadout gave: the level a
+    // loaded game requested, entered the first time or again at a restart.
+    // Entering any other level ends that, as do quitting to the menu and
+    // saving the state for the next level: a load whose level never came
+    // leaves nothing to the next game.
+    bool EntersLoadedGame(const Level* level);
     void LoadPendingLevel();
 
     // A screen that waits for a player in a level of play (the match's
@@ -268,7 +266,8 @@ private:
     GameRules* m_rules = nullptr;
     ActorRef m_currentPlayer;
     String m_pendingLevelName;
-    bool m_enteringLoadedGame = false;
+    // The level a loaded game requested (resolved), empty when none.
+    String m_loadedGameLevel;
     int32_t m_pauseAllowed = 1;
     Win32DX8_Engine* m_engine;
     static inline bool s_levelSeedOn = false;

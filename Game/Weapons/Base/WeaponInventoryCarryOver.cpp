@@ -112,7 +112,7 @@ void WeaponInventory::RestoreOnLevelEnter()
 {
     KavanGame* game = KavanGame::Get();
     const bool loadout = game && game->loadoutPresent == 1 && game->loadoutActor;
-    const bool loaded = game && game->TakeEnteringLoadedGame();
+    const bool loaded = game && game->EntersLoadedGame(m_owner ? m_owner->GetLevel() : nullptr);
     RestoreFrom(loadout ? &game->loadoutActor->loadout : nullptr, PlayerGame::FindHistory(kSaveFile), loaded);
 }
 
