@@ -572,13 +572,40 @@ void KavanGame::SavePlayerState()
     // What is written now is carried into the next level: a loaded game's
     // weapons are no longer taken as they are.
     m_loadedGameLevel.Clear();
+    WritePlayerState(true);
+}
+
+void KavanGame::SavePlayerStateForGameSave(std::vector<int32_t>& entered)
+{
+    entered.clear();
+    if (HistoryFile* save = FindHistoryFile("SaveFile.hst"))
+        for (int32_t i = 1; i <= save->Count(); ++i)
+            entered.push_back(save->GetValue(i));
+    WritePlayerState(false);
+}
+
+void KavanGame::RestoreSaveFileItems(const std::vector<int32_t>& entered)
+{
+    HistoryFile* save = FindHistoryFile("SaveFile.hst");
+    if (!save || size_t(save->Count()) != entered.size())
+        return;
+    for (int32_t i = 1; i <= save->Count(); ++i)
+        save->GetItem(i).value = entered[size_t(i - 1)];
+}
+
+void KavanGame::WritePlayerState(bool leaving)
+{
     Actor* player = m_currentPlayer.Get();
     HistoryFile* save = FindHistoryFile("SaveFile.hst");
     if (!player || !save)
         return;
     // The weapon inventory writes its carry-over state first.
-    if (Player* carried = ToPlayer(player))
-        carried->GetInventory().SaveOnLevelExit();
+    if (Player* carried = ToPlayer(player)) {
+        if (leaving)
+            carried->GetInventory().SaveOnLevelExit();
+        else
+            carried->GetInventory().SaveForGameSave();
+    }
     int32_t health = int32_t(player->GetHealth());
     save->SetValue(kSavedHealthItem, health < 1 ? 1 : health);
 }

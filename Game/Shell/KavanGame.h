@@ -7,6 +7,7 @@
 // frame, packs and unpacks the save buffers, and carries the game-wide
 // flags that players, weapons, AI and script events read.
 #include <cstdint>
+#include <vector>
 
 #include "Engine/Core/Data/TableFont.h"
 #include "Engine/Core/Text/String.h"
@@ -156,8 +157,15 @@ public:
     // (100 without that file).
     float GetSavedPlayerHealth();
     // The current player's carry-over state and its health (truncated, at
-    // least 1) into "SaveFile.hst"; nothing without both.
+    // least 1) into "SaveFile.hst"; nothing without both. The level is being
+    // left: the next level's entry reads them.
     void SavePlayerState();
+    // The same for a game save made while the level goes on, the items as
+    // they were kept in `entered` for RestoreSaveFileItems once the save is
+    // packed: the game in play keeps what its level was entered with, which
+    // a restart of the level reads again.
+    void SavePlayerStateForGameSave(std::vector<int32_t>& entered);
+    void RestoreSaveFileItems(const std::vector<int32_t>& entered);
     // Forgets the full-health request and the current player.
     void ReleaseSavedPlayer();
     void RequestFullHealth() { m_fullHealthRequest = 1; }
@@ -248,6 +256,9 @@ private:
     // and the reason, the load made a failure (its screen says so) and the
     // slot marked damaged in "MemoryUnit.hst".
     void RefuseGameSave(SaveRequest* request, const char* reason);
+    // The player's state into "SaveFile.hst", for a level left or (not
+    // `leaving`) for a game save while the level goes on.
+    void WritePlayerState(bool leaving);
     // Every weapon type's file made into an actor once and deleted, so that
     // its type and meshes are cached and the type records are filled.
     void PreloadWeaponTypes(Level* level);

@@ -108,6 +108,11 @@ void WeaponInventory::SaveOnLevelExit()
     SaveTo(PlayerGame::FindHistory(kSaveFile));
 }
 
+void WeaponInventory::SaveForGameSave()
+{
+    SaveTo(PlayerGame::FindHistory(kSaveFile), false);
+}
+
 void WeaponInventory::RestoreOnLevelEnter()
 {
     KavanGame* game = KavanGame::Get();
@@ -116,9 +121,12 @@ void WeaponInventory::RestoreOnLevelEnter()
     RestoreFrom(loadout ? &game->loadoutActor->loadout : nullptr, PlayerGame::FindHistory(kSaveFile), loaded);
 }
 
-void WeaponInventory::SaveTo(HistoryFile* save)
+void WeaponInventory::SaveTo(HistoryFile* save, bool leaving)
 {
-    LogPrintf("Leaving Level %s\n", LevelName(m_owner).CStr());
+    if (leaving)
+        LogPrintf("Leaving Level %s\n", LevelName(m_owner).CStr());
+    else
+        LogPrintf("Game save: the weapons held in %s\n", LevelName(m_owner).CStr());
     if (!save) {
         LogPrintf("Weapons not saved: there is no \"%s\".\n", kSaveFile);
         return;
