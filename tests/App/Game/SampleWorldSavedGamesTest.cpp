@@ -202,9 +202,11 @@ TEST_F(SampleWorldSavedGames, TheSavePointSavesAndTheMenuLoadsItInTheNextRun)
     EXPECT_GT(pistolAmmo, 0) << "the pistol's rounds are among the items";
     // Beside the weapons' and the health's items (7 to 85) the items as the
     // game held them.
-    for (size_t i = 0; i < saved.size(); ++i)
-        if (i + 1 < 7 || i + 1 > 85)
+    for (size_t i = 0; i < saved.size(); ++i) {
+        if (i + 1 < 7 || i + 1 > 85) {
             EXPECT_EQ(saved[i], before[i] & 0xFF) << "item " << i + 1;
+        }
+    }
     EXPECT_TRUE(SlotFile(1).empty()) << "the other slots stay empty";
     // The same game in the third slot as well, as a second game would be.
     std::ofstream(dir.Path() + "/save/Save Game 3", std::ios::binary)
