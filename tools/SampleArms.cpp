@@ -878,9 +878,4 @@ void AddMeadowArms(InstanceFileWriter& writer)
         {SampleArms::kPickupX, -1.5f, SampleArms::kPickupZ}, 72));
 }
 
-std::vector<LinkEntry> DirectorAndTheArms(float levelChange)
-{
-    return {LinkEntry{"FE:SaveWeaponState", {LinkKey::Float("eD", levelChange - SampleArms::kSaveLead)}}};
-}
-
 } // namespace Tools

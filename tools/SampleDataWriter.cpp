@@ -443,8 +443,6 @@ std::vector<LinkBlock> DirectorLinks()
         links[0].events.push_back(hit);
     for (const LinkEntry& event : DirectorAndTheCreature())
         links[0].events.push_back(event);
-    for (const LinkEntry& event : DirectorAndTheArms(20.0f))
-        links[0].events.push_back(event);
     return links;
 }
 

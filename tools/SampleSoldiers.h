@@ -15,8 +15,8 @@
 // which raises the sentry beyond into "Wander"); the director switches on
 // the turret, which turns to the dummy and fires; the director kills the soldier at its blow
 // time (it falls forward, in the region's direction); the player walks on
-// into the exit, which sends it to the Grotto before the Meadow's own switch
-// at 20 s. Only the door shows in the player's first view; the rest stands
+// into the exit, which sends it to the Grotto. Only the door shows in the
+// player's first view; the rest stands
 // behind the wall, far from the creature east of the gate.
 #include <cstdint>
 #include <string>
