@@ -234,6 +234,10 @@ std::vector<ActorTypeDescription> SampleSoldierTypes()
     region.name = "$/Data/Actors/Soldier/FallRegion.atr";
     region.code = "FallDeathRegion";
 
+    ActorTypeDescription notice;
+    notice.name = "$/Data/Actors/Soldier/DoorNotice.atr";
+    notice.code = "BoxRegion";
+
     ActorTypeDescription exit;
     exit.name = "$/Data/Actors/Soldier/GrottoExit.atr";
     exit.code = "LevelExitObject";
@@ -311,7 +315,7 @@ std::vector<ActorTypeDescription> SampleSoldierTypes()
                            N::Float("WaitInterval", G::kWait),
                            N::Int("TotalSpawns", G::kTotal),
                            N::Int("ActiveSpawns", -1)};
-    return {soldier, rifle, door, marker, region, exit, alarm, turret, dummy, sky, generator};
+    return {soldier, rifle, door, marker, region, notice, exit, alarm, turret, dummy, sky, generator};
 }
 
 std::vector<std::vector<float>> FarWallCourses()
@@ -369,6 +373,23 @@ void AddMeadowSoldiers(InstanceFileWriter& writer)
     door.properties.push_back(PropertyNode::Int("DoorStatus", 1));
     door.properties.push_back(PropertyNode::Int("LockedStatus", 1));
     writer.Actor(door);
+    // What a player who comes to the shut door is told. A region holds the
+    // points of its bottom face only by rounding: it reaches half a unit
+    // into the ground.
+    const float noticeNorth = S::kWallZ - 0.5f;
+    InstanceActor notice = PlacedActor("$/Data/Actors/Soldier/DoorNotice.atr", S::kNoticeName,
+        {S::kDoorX, kFloor + 1.0f, 0.5f * (S::kNoticeSouthZ + noticeNorth)}, 75);
+    notice.properties.push_back(PropertyNode::Vector("Scale", {S::kNoticeWidth, 3, noticeNorth - S::kNoticeSouthZ}));
+    notice.properties.push_back(PropertyNode::Int("TurnOn", 1));
+    LinkBlock told;
+    told.cause = "Entered by player with";
+    told.events = {LinkEntry{"DM:T", {LinkKey::Text("w_tmf", "$/Data/Text/Levels.txm"),
+                                      LinkKey::Int("w_tmn", S::kNoticeText),
+                                      LinkKey::Text("Font", "$/Data/Fonts/Message.fnt"), LinkKey::Float("Time", 2.0f),
+                                      LinkKey::Float("Scale", 0.5f), LinkKey::Float("ScrX", 0.5f),
+                                      LinkKey::Float("ScrY", 0.3f), LinkKey::Int("Vert", 2), LinkKey::Int("SB", 1)}}};
+    notice.links = {told};
+    writer.Actor(notice);
 
     // The marker faces the doorway (its front, -z, turned by its yaw).
     const float yaw = std::atan2(S::kMarkerX - S::kDoorX, S::kMarkerZ - S::kWallZ) * 180.0f / kPi;
@@ -414,6 +435,7 @@ void AddMeadowSoldiers(InstanceFileWriter& writer)
     setup.events = {At(S::kTryOpen, "OpenCloseDoor", {LinkKey::Int("DoorStatus", 0)}, S::kDoorName),
                     At(S::kUnlock, "LockUnlockDoor", {LinkKey::Int("LockedStatus", 0)}, S::kDoorName),
                     At(S::kOpen, "OpenCloseDoor", {LinkKey::Int("DoorStatus", 0)}, S::kDoorName),
+                    At(S::kOpen, "Turn off", {}, S::kNoticeName),
                     At(S::kBlowTime, "Damage", {LinkKey::Int("Who", 7), LinkKey::Float("Damage", S::kBlow)}, S::kName)};
     director.links = {setup};
     writer.Actor(director);
