@@ -75,7 +75,7 @@ InstanceActor MeadowHazard(float floorHeight)
 
 InstanceActor MeadowHazardFire(float floorHeight)
 {
-    return PlacedActor(kHazardFireType, "hazard_fire", {kMeadowHazardX, floorHeight, kMeadowHazardZ}, 61);
+    return PlacedActor(kHazardFireType, "hazard_fire", {kMeadowHazardX, floorHeight, kMeadowHazardZ}, 101);
 }
 
 InstanceActor FloorAbyss(float floorHeight, int32_t id)

@@ -72,23 +72,33 @@ std::vector<uint32_t> Screenshot(const char* script, int frames, const std::stri
 // The hit indicators of the quarters in `lit` (bit n for quarter n: 0 top
 // left, 1 top right, 2 bottom left, 3 bottom right) shade their corners
 // red; the other corners show the scene. A 16 x 16 patch 8 pixels in from
-// each corner.
+// each corner, its redness (red over the larger of green and blue). A
+// fading shade over the Meadow's blue sky is not red by itself: a lit
+// corner beside an unlit one in the same row is redder than it by 32, one
+// without such a neighbour red by 32.
 void ExpectHitShading(const std::vector<uint32_t>& pixels, unsigned lit)
 {
+    int least[4], most[4];
     for (int corner = 0; corner < 4; ++corner) {
         const uint32_t left = corner % 2 ? 640 - 24 : 8, top = corner / 2 ? 480 - 24 : 8;
-        int least = 255, most = -255;
+        least[corner] = 255;
+        most[corner] = -255;
         for (uint32_t y = top; y < top + 16; ++y)
             for (uint32_t x = left; x < left + 16; ++x) {
                 const uint32_t p = pixels[y * 640 + x];
                 const int red = int(p >> 16 & 0xFF) - std::max(int(p >> 8 & 0xFF), int(p & 0xFF));
-                least = std::min(least, red);
-                most = std::max(most, red);
+                least[corner] = std::min(least[corner], red);
+                most[corner] = std::max(most[corner], red);
             }
-        if (lit >> corner & 1u)
-            EXPECT_GE(least, 32) << "corner " << corner << ": the hit's shading";
+    }
+    for (int corner = 0; corner < 4; ++corner) {
+        const int beside = corner ^ 1;
+        if (!(lit >> corner & 1u))
+            EXPECT_LT(most[corner], 16) << "corner " << corner << ": no hit from there";
+        else if (!(lit >> beside & 1u))
+            EXPECT_GE(least[corner], most[beside] + 32) << "corner " << corner << ": the hit's shading";
         else
-            EXPECT_LT(most, 16) << "corner " << corner << ": no hit from there";
+            EXPECT_GE(least[corner], 32) << "corner " << corner << ": the hit's shading";
     }
 }
 
