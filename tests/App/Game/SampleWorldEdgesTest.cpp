@@ -84,13 +84,16 @@ protected:
             ASSERT_TRUE(script.Parse(EdgeScript(level, walk), &error)) << error;
             InstallPadScript(&script);
             float nearest = 1e9f, lowest = 1e9f;
-            for (int frame = 0; frame < 180 && TopLevelIs(level); ++frame) {
+            bool died = false;
+            for (int frame = 0; frame < 180 && TopLevelIs(level) && !died; ++frame) {
                 Frame();
                 const float along = walk.axis == 0 ? player->position.x : player->position.z;
                 nearest = std::min(nearest, std::abs(walk.edge - along));
                 lowest = std::min(lowest, player->position.y);
+                died = player->GetCurrentStateIdOrZero() == Player::kDead;
             }
             InstallPadScript(nullptr);
+            ASSERT_FALSE(died) << "fell off at y " << lowest;
             ASSERT_TRUE(TopLevelIs(level)) << "the level went on";
             const float along = walk.axis == 0 ? player->position.x : player->position.z;
             const float inward = walk.edge < 0.0f ? along - walk.edge : walk.edge - along;
