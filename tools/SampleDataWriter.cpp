@@ -715,16 +715,7 @@ std::vector<uint8_t> GrottoFloorGeometry()
     quad({x0, y, z1}, {x0, top, z1}, {x0, top, z0}, {x0, y, z0});
     quad({x1, y, z0}, {x1, top, z0}, {x1, top, z1}, {x1, y, z1});
     MeshFileWriter mesh;
-    MaterialSectionWriter& materials = mesh.Materials();
-    MaterialSectionWriter::Stage stage;
-    stage.texture = materials.AddTexture("$/Data/Textures/stone_dxt1.dds");
-    MaterialSectionWriter::Pass pass;
-    pass.stages.push_back(materials.AddStage(stage));
-    pass.effectKey = 1; // Diffuse.fx
-    MaterialSectionWriter::Material material;
-    material.passes.push_back(materials.AddPass(pass));
-    materials.AddMaterial(material, "grotto_wall");
-    materials.AddEffect(1);
+    AddSampleMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}});
     // A unit thick outside the slabs' edges.
     const float t = 1.0f;
     const float lo[3] = {x0 - t, y, z0 - t}, hi[3] = {x1 + t, top, z1 + t};

@@ -50,25 +50,6 @@ void AddSign(std::vector<MeshFileWriter::Geom>& geoms, int32_t board, int32_t fa
     geoms.push_back(MeshFileWriter::TriangleList(face, face, vertices, indices));
 }
 
-void AddMaterials(MeshFileWriter& mesh, std::initializer_list<std::pair<const char*, int32_t>> textures)
-{
-    MaterialSectionWriter& materials = mesh.Materials();
-    for (const auto& entry : textures) {
-        MaterialSectionWriter::Stage stage;
-        stage.texture = materials.AddTexture(entry.first);
-        MaterialSectionWriter::Pass pass;
-        pass.stages.push_back(materials.AddStage(stage));
-        // Diffuse.fx; a blended material's stage 0 asks for the transparent
-        // technique (option 2 in bits 9-10), else alpha 1 draws it opaque.
-        pass.effectKey = entry.second == 2 ? 0x401 : 1;
-        MaterialSectionWriter::Material material;
-        material.passes.push_back(materials.AddPass(pass));
-        material.blendMode = entry.second;
-        materials.AddMaterial(material);
-        materials.AddEffect(pass.effectKey);
-    }
-}
-
 // A translucent triangle as the sorter reads it (39 words): its corners,
 // one colour (bytes red, green, blue, alpha), texture coordinates (0, 0),
 // (1, 0), (0, 1), normals facing up and its centroid as the sort point.
@@ -121,6 +102,25 @@ AnimationFileWriter Swing(int32_t bone, int axis, float amplitude)
 
 } // namespace
 
+void AddSampleMaterials(MeshFileWriter& mesh, std::initializer_list<std::pair<const char*, int32_t>> textures)
+{
+    MaterialSectionWriter& materials = mesh.Materials();
+    for (const auto& entry : textures) {
+        MaterialSectionWriter::Stage stage;
+        stage.texture = materials.AddTexture(entry.first);
+        MaterialSectionWriter::Pass pass;
+        pass.stages.push_back(materials.AddStage(stage));
+        // Diffuse.fx; a blended material's stage 0 asks for the transparent
+        // technique (option 2 in bits 9-10), else alpha 1 draws it opaque.
+        pass.effectKey = entry.second == 2 ? 0x401 : 1;
+        MaterialSectionWriter::Material material;
+        material.passes.push_back(materials.AddPass(pass));
+        material.blendMode = entry.second;
+        materials.AddMaterial(material);
+        materials.AddEffect(pass.effectKey);
+    }
+}
+
 MeshFileWriter::Geom ShadedBox(int32_t texture, const float lo[3], const float hi[3], uint32_t low, uint32_t high,
                                float tile)
 {
@@ -153,7 +153,7 @@ MeshFileWriter::Geom ShadedBox(int32_t texture, const float lo[3], const float h
 std::vector<uint8_t> SampleLanternMesh()
 {
     MeshFileWriter mesh;
-    AddMaterials(mesh, {{"$/Data/Textures/bark_dxt1.dds", 0}, {"$/Data/Textures/flame2.dds", 0}});
+    AddSampleMaterials(mesh, {{"$/Data/Textures/bark_dxt1.dds", 0}, {"$/Data/Textures/flame2.dds", 0}});
     const float postLo[3] = {-0.12f, -1.5f, -0.12f}, postHi[3] = {0.12f, 0.3f, 0.12f};
     const float lampLo[3] = {-0.3f, 0.3f, -0.3f}, lampHi[3] = {0.3f, 0.9f, 0.3f};
     mesh.Root().min[0] = mesh.Root().min[2] = -0.3f;
@@ -168,7 +168,7 @@ std::vector<uint8_t> SampleLanternMesh()
 std::vector<uint8_t> SampleCrateMesh()
 {
     MeshFileWriter mesh;
-    AddMaterials(mesh, {{"$/Data/Textures/bark_dxt1.dds", 0}});
+    AddSampleMaterials(mesh, {{"$/Data/Textures/bark_dxt1.dds", 0}});
     const float lo[3] = {-0.5f, 0.0f, -0.5f}, hi[3] = {0.5f, 1.0f, 0.5f};
     for (int i = 0; i < 3; ++i) {
         mesh.Root().min[i] = lo[i];
@@ -221,7 +221,7 @@ std::vector<uint8_t> SampleFigureNod()
 std::vector<uint8_t> SampleMeadowWall()
 {
     MeshFileWriter mesh;
-    AddMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}, {"$/Data/Textures/rock_uv_base.dds", 0}});
+    AddSampleMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}, {"$/Data/Textures/rock_uv_base.dds", 0}});
     mesh.Root().min[0] = -20;
     mesh.Root().max[0] = 20;
     mesh.Root().min[1] = -1.5f;
@@ -245,7 +245,7 @@ std::vector<uint8_t> SampleMeadowWall()
 std::vector<uint8_t> SampleGrottoFloor()
 {
     MeshFileWriter mesh;
-    AddMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}, {"$/Data/Textures/water_dxt5.dds", 2}});
+    AddSampleMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}, {"$/Data/Textures/water_dxt5.dds", 2}});
     mesh.Root().min[0] = -12;
     mesh.Root().min[2] = -4;
     mesh.Root().max[0] = 12;
@@ -277,7 +277,7 @@ std::vector<uint8_t> SampleGrottoFloor()
 std::vector<uint8_t> SampleMeadowBlock()
 {
     MeshFileWriter mesh;
-    AddMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}, {"$/Data/Textures/rock_uv_base.dds", 0}});
+    AddSampleMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}, {"$/Data/Textures/rock_uv_base.dds", 0}});
     const float lo[3] = {-4.0f, 0.0f, -1.5f}, hi[3] = {4.0f, 3.0f, 1.5f};
     for (int i = 0; i < 3; ++i) {
         mesh.Root().min[i] = lo[i];
@@ -292,7 +292,7 @@ std::vector<uint8_t> SampleMeadowBlock()
 std::vector<uint8_t> SampleArchMesh(const std::string& signTexture)
 {
     MeshFileWriter mesh;
-    AddMaterials(mesh, {{"$/Data/Textures/flame2.dds", 0}, {"$/Data/Textures/bark_dxt1.dds", 0}, {signTexture.c_str(), 0}});
+    AddSampleMaterials(mesh, {{"$/Data/Textures/flame2.dds", 0}, {"$/Data/Textures/bark_dxt1.dds", 0}, {signTexture.c_str(), 0}});
     const float w = kArchHalfWidth, h = kArchHeight, post = 0.15f;
     mesh.Root().min[0] = -w - post;
     mesh.Root().max[0] = w + post;
@@ -313,7 +313,7 @@ std::vector<uint8_t> SampleArchMesh(const std::string& signTexture)
 std::vector<uint8_t> SampleSavePadMesh(const std::string& signTexture)
 {
     MeshFileWriter mesh;
-    AddMaterials(mesh, {{"$/Data/Textures/flame3.dds", 0}, {"$/Data/Textures/bark_dxt1.dds", 0}, {signTexture.c_str(), 0}});
+    AddSampleMaterials(mesh, {{"$/Data/Textures/flame3.dds", 0}, {"$/Data/Textures/bark_dxt1.dds", 0}, {signTexture.c_str(), 0}});
     const float half = 0.5f * kSavePadSize, signBottom = kSavePadTop - 0.8f;
     mesh.Root().min[0] = mesh.Root().min[2] = -half;
     mesh.Root().max[0] = mesh.Root().max[2] = half;
@@ -330,7 +330,7 @@ std::vector<uint8_t> SampleSavePadMesh(const std::string& signTexture)
 std::vector<uint8_t> SamplePillarMesh(float height, uint32_t cap)
 {
     MeshFileWriter mesh;
-    AddMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}});
+    AddSampleMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}});
     const float shaft = 0.6f, top = 1.0f;
     mesh.Root().min[0] = mesh.Root().min[2] = -top;
     mesh.Root().max[0] = mesh.Root().max[2] = top;
@@ -346,7 +346,7 @@ std::vector<uint8_t> SamplePillarMesh(float height, uint32_t cap)
 std::vector<uint8_t> SampleSkyMesh(const char* texture)
 {
     MeshFileWriter mesh;
-    AddMaterials(mesh, {{texture, 0}});
+    AddSampleMaterials(mesh, {{texture, 0}});
     const float lo[3] = {-kSkyHalfSide, -kSkyHalfSide, -kSkyHalfSide}, hi[3] = {kSkyHalfSide, kSkyHalfSide, kSkyHalfSide};
     for (int i = 0; i < 3; ++i) {
         mesh.Root().min[i] = lo[i];
@@ -360,7 +360,7 @@ std::vector<uint8_t> SampleSkyMesh(const char* texture)
 std::vector<uint8_t> SampleFirePitMesh()
 {
     MeshFileWriter mesh;
-    AddMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}, {"$/Data/Textures/flame0.dds", 0},
+    AddSampleMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}, {"$/Data/Textures/flame0.dds", 0},
                         {"$/Data/Textures/flame1.dds", 0}, {"$/Data/Textures/flame2.dds", 0}});
     const float h = kFirePitHalfSide, rim = 0.25f;
     mesh.Root().min[0] = mesh.Root().min[2] = -h;

@@ -4,13 +4,19 @@
 // animations, the Meadow's far wall and the Grotto's floor, the ways'
 // archway, a save point's pad, a landmark pillar, a sky and a fire pit.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/MeshFileWriter.h"
 
 namespace Tools {
 
+// A material of one texture stage for each of `textures` (its name and
+// blend mode: 2 asks for the transparent technique), in order, on
+// Diffuse.fx.
+void AddSampleMaterials(MeshFileWriter& mesh, std::initializer_list<std::pair<const char*, int32_t>> textures);
 // A box's six faces, each drawn from both sides (the sample's materials
 // cull), its colour running from `low` at min y to `high` at max y; the
 // texture (the mesh's material `texture`) repeats every `tile` units along

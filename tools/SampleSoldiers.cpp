@@ -23,34 +23,6 @@ constexpr int32_t kDoorPathId = 62;
 
 // ---- Meshes ----
 
-// A box's six faces, each drawn from both sides, in one colour; the
-// texture repeats every 2.5 units.
-MeshFileWriter::Geom Box(int32_t texture, const float lo[3], const float hi[3], uint32_t colour)
-{
-    std::vector<MeshFileWriter::Vertex> vertices;
-    std::vector<uint32_t> indices;
-    for (int axis = 0; axis < 3; ++axis) {
-        for (int side = 0; side < 2; ++side) {
-            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-            const uint32_t first = uint32_t(vertices.size());
-            for (int corner = 0; corner < 4; ++corner) {
-                const bool cu = corner == 1 || corner == 2, cv = corner >= 2;
-                MeshFileWriter::Vertex vertex{};
-                vertex.position[axis] = side ? hi[axis] : lo[axis];
-                vertex.position[u] = cu ? hi[u] : lo[u];
-                vertex.position[v] = cv ? hi[v] : lo[v];
-                vertex.uv[0] = vertex.position[u] / 2.5f;
-                vertex.uv[1] = -vertex.position[v] / 2.5f;
-                vertex.colour = colour;
-                vertices.push_back(vertex);
-            }
-            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u})
-                indices.push_back(first + i);
-        }
-    }
-    return MeshFileWriter::TriangleList(texture, texture, vertices, indices);
-}
-
 // Opaque boxes of one texture, their bounds around them all.
 std::vector<uint8_t> Boxes(const char* texture, const std::vector<std::vector<float>>& boxes, uint32_t colour)
 {
@@ -74,7 +46,7 @@ std::vector<uint8_t> Boxes(const char* texture, const std::vector<std::vector<fl
             mesh.Root().min[i] = std::min(mesh.Root().min[i], b[size_t(i)]);
             mesh.Root().max[i] = std::max(mesh.Root().max[i], b[size_t(i) + 3]);
         }
-        mesh.Root().geoms.push_back(Box(0, &b[0], &b[3], colour));
+        mesh.Root().geoms.push_back(ShadedBox(0, &b[0], &b[3], colour, colour, 2.5f));
     }
     return mesh.Build();
 }

@@ -12,7 +12,6 @@
 
 #include "App/Input/PadScript.h"
 #include "Game/Actors/Player/Player.h"
-#include "Game/Shell/Screen/Widget.h"
 #include "GameFixture.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -150,18 +149,6 @@ TEST_F(SampleWorldEdges, WhatHurtsInTheMeadowIsDrawnAndItsSkyGoesWithTheView)
     ASSERT_NE(camera, nullptr);
     EXPECT_NEAR(sky->position.x, camera->position.x, 0.01f);
     EXPECT_NEAR(sky->position.z, camera->position.z, 0.01f);
-}
-
-// Whether a widget of the level (a "DM:T" popup among them) shows the text.
-bool Shows(Level* level, const std::string& text)
-{
-    bool shown = false;
-    level->ForEachActor([&](Actor* actor) {
-        Widget* widget = AsWidget(actor);
-        const char* words = widget ? widget->GetText() : nullptr;
-        shown = shown || (words && text == words);
-    });
-    return shown;
 }
 
 TEST_F(SampleWorldEdges, TheShutDoorSaysItOpensInAMoment)

@@ -16,13 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/Memory/EngineAllocator.h"
-#include "Engine/Core/Memory/SmallBlockAllocator.h"
 #include "Game/Actors/Player/Player.h"
 #include "Platform/Sdl/SdlBackend.h"
 #include "Shared/World/Core/Game/Level.h"
-#include "Support/ScopedEnvironment.h"
-#include "Support/TempDir.h"
 #include "tools/SampleDataWriter.h"
 #include "tools/SampleFrontEnd.h"
 #include "tools/SampleMeshes.h"
@@ -71,32 +67,7 @@ bool Stone(int r, int g, int b)
     return std::abs(r - g) < 40 && std::abs(b - g) < 48 && std::max(r, std::max(g, b)) > 24;
 }
 
-class SdlWays : public ::testing::Test {
-protected:
-    void SetUp() override { WindowTest::SetUpSampleGame(m_dir, m_environment, m_sdl); }
-
-    void TearDown() override
-    {
-        UninstallSmallBlockAllocator();
-        SetEngineAllocator(nullptr);
-        Platform::Install(nullptr);
-    }
-
-    void Key(SDL_Scancode key, bool down)
-    {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = m_id;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = key;
-        SDL_PushEvent(&e);
-    }
-
-    TestSupport::TempDir m_dir;
-    TestSupport::ScopedEnvironment m_environment;
-    Platform::SdlBackend m_sdl;
-    Uint32 m_id = 0;
-};
+class SdlWays : public WindowTest::SampleGameWindow { };
 
 TEST_F(SdlWays, EachArchwayBesideAPostAndTheGrottosWallByKeys)
 {
