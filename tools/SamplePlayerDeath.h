@@ -33,9 +33,9 @@ InstanceActor MeadowHazard(float floorHeight);
 inline constexpr const char* kHazardFireMesh = "$/Data/Meshes/HazardFire.geo";
 InstanceActor MeadowHazardFire(float floorHeight);
 // "abyss": a region of the hazard's type under the whole of a level on the
-// Meadow's floor, from 18.5 below the floor down. The floor has no walls and
-// nothing under it; the hazard's damage ends a fall off its edge, and the
-// player's "Died" link starts the level again.
+// Meadow's floor, from 18.5 below the floor down. Nothing is under the floor
+// and only the Meadow's is walled round; the hazard's damage ends a fall off
+// its edge, and the player's "Died" link starts the level again.
 InstanceActor FloorAbyss(float floorHeight, int32_t id);
 // After the Meadow's first frame: back and to the side into the hazard,
 // then stand while the death camera circles the corpse.
