@@ -9,6 +9,8 @@ set(KAVAN_UNITY_SKIP
   tests/Platform/Sdl/SdlGameKeysXvfbTest.cpp
   tests/Platform/Sdl/SdlQuickStartXvfbTest.cpp
   tests/Platform/Sdl/SdlSecondControllerXvfbTest.cpp
+  tests/Platform/Sdl/SdlWaysXvfbTest.cpp
+  tests/Platform/Sdl/WindowPicture.cpp
 )
 
 # kavan_unity_groups(): at the end of a CMakeLists.txt, batches the sources of

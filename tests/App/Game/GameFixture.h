@@ -11,12 +11,25 @@
 #include "App/Input/PadScript.h"
 #include "Engine/Core/Memory/EngineAllocator.h"
 #include "Engine/Core/Memory/SmallBlockAllocator.h"
+#include "Game/Shell/Screen/Widget.h"
 #include "Platform/Win32/RegistryStore.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Support/TempDir.h"
 #include "tools/SampleDataWriter.h"
 #include "../TestApplication.h"
+
+// Whether a widget of the level (a popup of "DM:T" among them) shows the text.
+inline bool Shows(Level* level, const std::string& text)
+{
+    bool shown = false;
+    level->ForEachActor([&](Actor* actor) {
+        Widget* widget = AsWidget(actor);
+        const char* words = widget ? widget->GetText() : nullptr;
+        shown = shown || (words && text == words);
+    });
+    return shown;
+}
 
 // Whether the game's top level is named `name`.
 inline bool TopLevelIs(const char* name)

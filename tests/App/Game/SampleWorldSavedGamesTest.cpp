@@ -104,17 +104,6 @@ protected:
             items.push_back(file->GetValue(i));
         return items;
     }
-    // Whether a widget of the level (a popup of "DM:T" among them) shows the text.
-    static bool Shows(Level* level, const std::string& text)
-    {
-        bool shown = false;
-        level->ForEachActor([&](Actor* actor) {
-            Widget* widget = AsWidget(actor);
-            const char* words = widget ? widget->GetText() : nullptr;
-            shown = shown || (words && text == words);
-        });
-        return shown;
-    }
     // The level's screen flashes of pure green.
     static int32_t GreenFlashes(Level* level)
     {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "App/AppFramework_DX9.h"
@@ -12,6 +13,8 @@
 #include "App/Game/GameApplication.h"
 #include "App/GameSettings.h"
 #include "App/Input/PadScript.h"
+#include "Engine/Core/Memory/EngineAllocator.h"
+#include "Engine/Core/Memory/SmallBlockAllocator.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/KavanGame.h"
 #include "Shared/World/Core/Actor/Actor.h"
@@ -40,6 +43,36 @@ inline void SetUpSampleGame(TestSupport::TempDir& dir, TestSupport::ScopedEnviro
     sdl.Registry().SetValue(HKEY_LOCAL_MACHINE, Platform::kKavanRegistryKey, "Install Path", dir.Path());
     RegisterAppResources();
 }
+
+// A window test of the sample game: the game written into its folder and
+// the SDL backend installed; Key sends the window a key as a person's
+// comes (m_id is the window's, once made).
+class SampleGameWindow : public ::testing::Test {
+protected:
+    void SetUp() override { SetUpSampleGame(m_dir, m_environment, m_sdl); }
+
+    void TearDown() override
+    {
+        UninstallSmallBlockAllocator();
+        SetEngineAllocator(nullptr);
+        Platform::Install(nullptr);
+    }
+
+    void Key(SDL_Scancode key, bool down)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = m_id;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = key;
+        SDL_PushEvent(&e);
+    }
+
+    TestSupport::TempDir m_dir;
+    TestSupport::ScopedEnvironment m_environment;
+    Platform::SdlBackend m_sdl;
+    Uint32 m_id = 0;
+};
 
 class WatchedGame : public GameApplication {
 public:
