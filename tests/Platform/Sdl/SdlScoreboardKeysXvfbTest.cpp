@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/Memory/EngineAllocator.h"
-#include "Engine/Core/Memory/SmallBlockAllocator.h"
 #include "Game/Shell/Rules/MultiplayerMode.h"
 #include "Game/Shell/Screen/ScoreboardScreen.h"
 #include "tools/SampleFrontEnd.h"
@@ -25,7 +23,8 @@ namespace {
 using Tools::SampleFrontEnd;
 using WindowTest::FocusIs;
 using WindowTest::PlayerOfPad;
-using WindowTest::Top;
+using WindowTest::Scoreboard;
+using WindowTest::Seconds;
 using WindowTest::TopIs;
 using WindowTest::WatchedGame;
 
@@ -39,48 +38,7 @@ void PrintTo(const ContinueKey& key, std::ostream* out)
     *out << key.name;
 }
 
-ScoreboardScreen* Scoreboard()
-{
-    ScoreboardScreen* found = nullptr;
-    if (Level* top = Top())
-        top->ForEachActor([&](Actor* actor) {
-            if (!found && !actor->deletePending && actor->IsAlive())
-                found = dynamic_cast<ScoreboardScreen*>(actor);
-        });
-    return found;
-}
-
-float Seconds()
-{
-    return float(SDL_GetTicks()) / 1000.0f;
-}
-
-class SdlScoreboardKeys : public ::testing::TestWithParam<ContinueKey> {
-protected:
-    void SetUp() override { WindowTest::SetUpSampleGame(m_dir, m_environment, m_sdl); }
-
-    void TearDown() override
-    {
-        UninstallSmallBlockAllocator();
-        SetEngineAllocator(nullptr);
-        Platform::Install(nullptr);
-    }
-
-    void Key(SDL_Scancode key, bool down)
-    {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = m_id;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = key;
-        SDL_PushEvent(&e);
-    }
-
-    TestSupport::TempDir m_dir;
-    TestSupport::ScopedEnvironment m_environment;
-    Platform::SdlBackend m_sdl;
-    Uint32 m_id = 0;
-};
+class SdlScoreboardKeys : public WindowTest::SampleGameTest<::testing::TestWithParam<ContinueKey>> {};
 
 TEST_P(SdlScoreboardKeys, TheKeySelectsVersusAndGoesOnFromTheScoreboardToTheMenu)
 {
@@ -129,13 +87,8 @@ TEST_P(SdlScoreboardKeys, TheKeySelectsVersusAndGoesOnFromTheScoreboardToTheMenu
     ASSERT_TRUE(game.Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
     SDL_Window* window = m_sdl.WindowOf(game.Window());
     ASSERT_NE(window, nullptr);
-    m_id = SDL_GetWindowID(window);
-    // Without a window manager the window may never be given the focus: say it has it.
-    SDL_Event focus{};
-    focus.type = SDL_WINDOWEVENT;
-    focus.window.windowID = m_id;
-    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    SDL_PushEvent(&focus);
+    const Uint32 id = SDL_GetWindowID(window);
+    WindowTest::PushFocus(id);
 
     size_t step = 0;
     float stepSince = Seconds();
@@ -147,7 +100,7 @@ TEST_P(SdlScoreboardKeys, TheKeySelectsVersusAndGoesOnFromTheScoreboardToTheMenu
         if (done)
             return;
         if (heldFor >= 0 && ++heldFor == kPressFrames) {
-            Key(held, false);
+            WindowTest::PushKey(id, held, false);
             heldFor = -1;
         }
         if (heldFor >= 0)
@@ -157,7 +110,7 @@ TEST_P(SdlScoreboardKeys, TheKeySelectsVersusAndGoesOnFromTheScoreboardToTheMenu
             if (s.act)
                 s.act();
             if (s.press != SDL_SCANCODE_UNKNOWN) {
-                Key(s.press, true);
+                WindowTest::PushKey(id, s.press, true);
                 held = s.press;
                 heldFor = 0;
             }

@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "Engine/Core/Memory/EngineAllocator.h"
-#include "Engine/Core/Memory/SmallBlockAllocator.h"
 #include "Platform/Sdl/SdlDirect3D.h"
 #include "ShownPicture.h"
 #include "tools/SampleFrontEnd.h"
@@ -34,21 +32,7 @@ bool Near(uint32_t actual, uint32_t expected)
     return true;
 }
 
-class SdlWideFullScreen : public ::testing::Test {
-protected:
-    void SetUp() override { WindowTest::SetUpSampleGame(m_dir, m_environment, m_sdl); }
-
-    void TearDown() override
-    {
-        UninstallSmallBlockAllocator();
-        SetEngineAllocator(nullptr);
-        Platform::Install(nullptr);
-    }
-
-    TestSupport::TempDir m_dir;
-    TestSupport::ScopedEnvironment m_environment;
-    Platform::SdlBackend m_sdl;
-};
+class SdlWideFullScreen : public WindowTest::SampleGameTest<> {};
 
 TEST_F(SdlWideFullScreen, TheMenuKeepsItsShapeBetweenBlackBars)
 {
