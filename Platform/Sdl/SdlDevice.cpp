@@ -103,8 +103,9 @@ bool SdlDevice::ApplyPresentation(const D3DPRESENT_PARAMETERS& p)
         // game's.
         m_backend.SetFullscreenPicture(m_hwnd, int(p.BackBufferWidth), int(p.BackBufferHeight));
         // Without a window manager nobody else puts the window over the
-        // display, so it is placed there and made as large first (as large
-        // as the picture, a smaller picture stayed in the display's corner).
+        // display, so it is placed there and made as large as the display
+        // first (made as large as the picture, a smaller picture stayed in
+        // the display's corner).
         SDL_Rect bounds{};
         const bool wasWindow = !(SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN);
         if (wasWindow && SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
