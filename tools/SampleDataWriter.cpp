@@ -1438,9 +1438,11 @@ bool WriteSampleData(const std::string& folder, std::string* error)
         KeyValueTableWriter maps;
         maps.Pair(1, l.meadow).Pair(2, l.grotto).Pair(14, l.wait);
         ok = ok && w.File(std::string("Data/Text/") + l.folder + "MultiplayerMap.txm", maps.Str());
-        // The scoreboards' headings, prompt, title and team names; the nine cheat codes.
+        // The scoreboards' headings, prompt, title and team names; the nine cheat codes. The
+        // prompt stands beside the controller's A and names the keys that continue too.
         KeyValueTableWriter scores;
-        scores.Pair(1, "Name").Pair(2, "Kills").Pair(3, "Score").Pair(4, "Continue").Pair(5, "Scores")
+        scores.Pair(1, "Name").Pair(2, "Kills").Pair(3, "Score").Pair(4, "Continue\\nEnter, Space or Escape")
+            .Pair(5, "Scores")
             .Pair(6, "Red").Pair(7, "Blue");
         KeyValueTableWriter cheats;
         const char* codes[] = {"LANTERN", "MEADOW", "GROTTO", "GATE", "CLUB", "SPINNER", "BEACON", "KEEPER", "DAWN"};

@@ -76,7 +76,7 @@ protected:
             ASSERT_TRUE(m_passMenu.LoadFile(dir.Path() + "/Data/PadScripts/PassMenu.txt", &error)) << error;
             InstallPadScript(&m_passMenu);
         }
-        ASSERT_TRUE(app->Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
+        ASSERT_TRUE(app->Create("Kavan4_Class", "Kavan Dravimore", windowWidth, windowHeight));
         PumpMessages();
         ASSERT_NE(app->Device(), nullptr);
         ASSERT_NE(g_game, nullptr);
@@ -131,6 +131,8 @@ protected:
 
     Platform::HeadlessBackend* h = nullptr;
     bool passMenu = true;
+    // The window's client, which a windowed game draws at.
+    int windowWidth = 640, windowHeight = 480;
 
 private:
     void NewProgram()
