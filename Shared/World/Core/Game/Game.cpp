@@ -188,8 +188,10 @@ Game::~Game()
     levelList = nullptr;
     WorldDelete(fontTable);
     fontTable = nullptr;
-    if (GetGamePathResolver() == &Game::ResolvePathStatic)
+    if (GetGamePathResolver() == &Game::ResolvePathStatic) {
         SetGamePathResolver(nullptr);
+        SetGameDataRoot(nullptr);
+    }
     if (GetTableHost() == this)
         SetTableHost(nullptr);
     if (ActorSoundList::World() == &WorldActorSounds::Instance())
@@ -991,6 +993,9 @@ void Game::SetDataPath(const char* path)
         return;
     dataPath = std::strcmp(path, ".") == 0 ? "" : path;
     dataPath.MakeLower();
+    // The root as resolved names begin with it.
+    char root[kPathCapacity];
+    SetGameDataRoot(ResolvePath("", root) ? root : nullptr);
 }
 
 bool Game::ResolvePath(const char* fileName, char* out) const
