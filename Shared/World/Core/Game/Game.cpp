@@ -1050,6 +1050,8 @@ bool Game::ResolvePath(const char* fileName, char* out) const
     for (const char* s = result.CStr(); *s; ++s)
         *p++ = FoldForCompare(*s);
     *p = 0;
+    // Lines name a file that is not on disk as the data spells it.
+    RememberNameSpelling(out, result.CStr());
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "App/Video/VideoPlayer.h"
 #include "Engine/Core/Files/FileHooks.h"
 #include "Engine/Core/Files/FileSystem.h"
+#include "Engine/Core/Files/PathForMessage.h"
 #include "Engine/Core/Text/StringPool.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/Actor/Actor.h"
@@ -350,6 +351,32 @@ TEST_F(GameFixture, ArchivesMountedNewestFirst)
     EXPECT_STREQ(buffer, "patch0");
     EXPECT_TRUE(g_fileHooks.Exists("only-super1.txt"));
     EXPECT_FALSE(g_fileHooks.Exists("only-super3.txt"));
+}
+
+// A line names a file that is not on disk (a member of an archive, a missing
+// file) as the data spells it: the parts on disk as they are there, the rest
+// as the name the game resolved was written.
+TEST_F(GameFixture, LinesSpellANameOffTheDiskAsTheDataDoes)
+{
+    dir.Write("data/readme.txt", std::string("on disk"));
+    TestGame game;
+    game.SetDataPath(dir.Path().c_str());
+    struct Case {
+        const char* name;
+        const char* shown;  // under the folder
+    };
+    const Case cases[] = {
+        {"$/DATA/Levels/Meadow/Meadow.atr", "/data/Levels/Meadow/Meadow.atr"},
+        {"$/data/levels/grotto/grotto.atr", "/data/levels/grotto/grotto.atr"},
+        {"Data\\Textures\\OSG_bg_RocketRet.tga", "/data/Textures/OSG_bg_RocketRet.tga"},
+        {"$/data/Textures/osg_bg_rocketret.TGA", "/data/Textures/OSG_bg_RocketRet.tga"},  // the first spelling stays
+    };
+    char out[Game::kPathCapacity];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(game.ResolvePath(c.name, out));
+        EXPECT_EQ(std::string(PathForMessage(out).CStr()), dir.Path() + c.shown);
+    }
 }
 
 TEST_F(GameFixture, InitNeedsLevels)
