@@ -309,7 +309,7 @@ TEST(GamePaths, ResolvePath)
     }
     LogLines log;
     game.dataPath = "c:\\game";
-    EXPECT_FALSE(game.ResolvePath(std::string(300, 'n').c_str(), out));
+    EXPECT_FALSE(game.ResolvePath(std::string(Game::kPathCapacity, 'n').c_str(), out));
     EXPECT_STREQ(out, "");
     EXPECT_EQ(log.Count("Path too long"), 1);
     EXPECT_STREQ(Game::ResolvePathStatic("$/a/B.txt"), "c:\\game\\a\\b.txt");
@@ -395,6 +395,11 @@ TEST_F(GameFixture, InitNeedsLevels)
         {"garbage", std::string("\x01\x02{{ ]] garbage \xff\xfe\n", 18), "holds no entries"},
         {"unknown key", "* Fullscreen = \"yes\"\n", "the key \"FULLSCREEN\" is not one it takes."},
         {"no level", "* DataPath = \".\"\n", "names no level"},
+        // Not "names no level": what is wrong is named.
+        {"data path too long", "* DataPath = \"/" + std::string(300, 'd') + "\"\n* Level = \"$/l.atr\"\n",
+         "the data path of its \"DataPath\", '/ddd"},
+        {"level too long", "* DataPath = \".\"\n* Level = \"$/" + std::string(600, 'l') + "\"\n",
+         "names a level whose path is too long: '$/llll"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
