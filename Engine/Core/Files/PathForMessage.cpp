@@ -1,5 +1,6 @@
 #include "Engine/Core/Files/PathForMessage.h"
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -45,6 +46,8 @@ void RememberNameSpelling(const char* resolved, const char* spelled)
 
 String PathForMessage(const char* name)
 {
+    // A line names the file after the call that failed: its errno stays for the line.
+    const int error = errno;
     size_t found = 0;
     std::string disk = Platform::MapDiskPath(name, &found);
     if (found < disk.size() && !Spellings().empty()) {
@@ -54,5 +57,7 @@ String PathForMessage(const char* name)
                 disk[i] = it->second[i] == '\\' ? '/' : it->second[i];
         }
     }
-    return String(disk.c_str());
+    String text(disk.c_str());
+    errno = error;
+    return text;
 }

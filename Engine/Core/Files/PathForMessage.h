@@ -5,6 +5,7 @@
 // (a member of an archive, a missing file) are spelled as the data spells
 // the name, when the game resolved it, else stay as given. Only the text
 // changes: files are still opened and looked up by the name itself.
+// errno is left as it was found.
 #include "Engine/Core/Text/String.h"
 
 String PathForMessage(const char* name);
