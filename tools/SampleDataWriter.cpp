@@ -81,12 +81,11 @@ class Writer {
 public:
     explicit Writer(const fs::path& root) : m_root(root) {}
 
-    // The name an archive member has: the path under the data root as the
-    // game resolves "$/" names.
+    // The name an archive member has: its path under the data root, so that
+    // the set moves with its folder.
     std::string Member(const std::string& dollarName) const
     {
-        std::string rest = dollarName.substr(2);  // after "$/"
-        return (m_root / rest).string();
+        return dollarName.substr(2);  // after "$/"
     }
 
     bool File(const std::string& relative, const std::vector<uint8_t>& bytes)

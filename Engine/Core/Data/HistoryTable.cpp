@@ -58,6 +58,12 @@ HistoryTable::HistoryTable(const char* listFile)
         refusal = "is empty";
     else if (!(fault = FindTextFault(data, list.GetRawSize())).IsEmpty())
         refusal = FormatStatic("is damaged: %s", fault.CStr());
+    // No name is no file: a name that could not be resolved (too long a
+    // path) was named where it failed.
+    if (refusal && (!listFile || !*listFile)) {
+        m_listRefused = true;
+        return;
+    }
     if (refusal) {
         // The game then runs as without any history file: each rule's default stands.
         LogPrintf("History list '%s' %s; no history file is read.\n", PathForMessage(listFile).CStr(), refusal);
@@ -82,7 +88,13 @@ HistoryTable::HistoryTable(const char* listFile)
             refusal = "holds no Key/Value pairs";
         else
             refusal = nullptr;
-        if (refusal) {
+        // No name is no file: a name that could not be resolved (too long a
+    // path) was named where it failed.
+    if (refusal && (!listFile || !*listFile)) {
+        m_listRefused = true;
+        return;
+    }
+    if (refusal) {
             // A damaged file is left out whole, as a missing one: the game's
             // answers for a missing file stand, not half a file's values.
             LogPrintf("History file '%s' %s.\n", PathForMessage(ResolveGamePath(name.CStr())).CStr(), refusal);
