@@ -77,7 +77,8 @@ bool ReadInstanceData(const char* fileName, const void* data, int32_t size, Read
     if (length >= BinaryPropertyReader::kSignatureSize && BinaryPropertyReader::HasSignature(bytes, length, 'i')) {
         BinaryPropertyReader binary;
         if (binary.Attach(static_cast<const uint8_t*>(bytes) + BinaryPropertyReader::kSignatureSize,
-                          length - BinaryPropertyReader::kSignatureSize, fileName))
+                          length - BinaryPropertyReader::kSignatureSize, fileName,
+                          BinaryPropertyReader::kSignatureSize))
             read(binary);
         return true;
     }
