@@ -252,9 +252,8 @@ TEST_F(HistoryTableTest, ValuesTakenInAnotherFormAreNamedWithTheirLine)
 {
     struct Case {
         const char* form;
-        std::string bytes;   // the Key/Value pair(s) after the title's (lines 1 and 2)
-        int32_t items;
-        int32_t taken;       // item 1's default and value
+        std::string bytes;   // the Key/Value pair after the title's (lines 1 and 2)
+        int32_t taken;       // its item's default and value
         const char* says;    // after "<path>, line ", or "" for none
         bool ranged = false; // item 1 takes -3 to 4 ("a test's range")
     };
@@ -263,42 +262,42 @@ TEST_F(HistoryTableTest, ValuesTakenInAnotherFormAreNamedWithTheirLine)
     };
     const std::string longValue(1 << 20, 'v');
     const Case cases[] = {
-        {"a default", pair("1", "Lives <3>"), 1, 3, ""},
-        {"a default with blanks and a sign", pair("1", "Lives < +3 >"), 1, 3, ""},
-        {"a negative default", pair("1", "Lives <-7> (save"), 1, -7, ""},
-        {"no default", pair("1", "Lives"), 1, 0, ""},
-        {"an unclosed default", pair("1", "Lives <5"), 1, 0, ""},
-        {"a quoted Key", pair("\"7\"", "Lives <3>"), 1, 3, ""},
-        {"digits run on into text", pair("1", "Language <12abc>"), 1, 0,
+        {"a default", pair("1", "Lives <3>"), 3, ""},
+        {"a default with blanks and a sign", pair("1", "Lives < +3 >"), 3, ""},
+        {"a negative default", pair("1", "Lives <-7> (save"), -7, ""},
+        {"no default", pair("1", "Lives"), 0, ""},
+        {"an unclosed default", pair("1", "Lives <5"), 0, ""},
+        {"a quoted Key", pair("\"7\"", "Lives <3>"), 3, ""},
+        {"digits run on into text", pair("1", "Language <12abc>"), 0,
          "4: the default <12abc> of Key = 1 is not a whole number; 0 is taken."},
-        {"a hexadecimal default", pair("1", "Language <0x10>"), 1, 0,
+        {"a hexadecimal default", pair("1", "Language <0x10>"), 0,
          "4: the default <0x10> of Key = 1 is not a whole number; 0 is taken."},
-        {"a decimal default", pair("1", "Language <1.5>"), 1, 0,
+        {"a decimal default", pair("1", "Language <1.5>"), 0,
          "4: the default <1.5> of Key = 1 is not a whole number; 0 is taken."},
-        {"a word default", pair("1", "Language <abc>"), 1, 0,
+        {"a word default", pair("1", "Language <abc>"), 0,
          "4: the default <abc> of Key = 1 is not a whole number; 0 is taken."},
-        {"an empty default", pair("1", "Odd <> <5"), 1, 0, "4: the default <> of Key = 1 holds no number; 0 is taken."},
-        {"default beyond 32 bits", pair("1", "Lives <99999999999999999999>"), 1, 2147483647,
+        {"an empty default", pair("1", "Odd <> <5"), 0, "4: the default <> of Key = 1 holds no number; 0 is taken."},
+        {"default beyond 32 bits", pair("1", "Lives <99999999999999999999>"), 2147483647,
          "4: the default <99999999999999999999> of Key = 1 is beyond 32 bits; 2147483647 is taken."},
-        {"default beyond 32 bits below", pair("1", "Lives <-99999999999>"), 1, INT_MIN,
+        {"default beyond 32 bits below", pair("1", "Lives <-99999999999>"), INT_MIN,
          "4: the default <-99999999999> of Key = 1 is beyond 32 bits; -2147483648 is taken."},
-        {"default within the item's range", pair("1", "Language <4>"), 1, 4, "", true},
-        {"default above the item's range", pair("1", "Language <99>"), 1, 4,
+        {"default within the item's range", pair("1", "Language <4>"), 4, "", true},
+        {"default above the item's range", pair("1", "Language <99>"), 4,
          "4: the default <99> of Key = 1 is outside -3 to 4 (a test's range); 4 is taken.", true},
-        {"default below the item's range", pair("1", "Volume <-2147483648>"), 1, -3,
+        {"default below the item's range", pair("1", "Volume <-2147483648>"), -3,
          "4: the default <-2147483648> of Key = 1 is outside -3 to 4 (a test's range); -3 is taken.", true},
-        {"default beyond 32 bits and the item's range", pair("1", "Volume <99999999999>"), 1, 4,
+        {"default beyond 32 bits and the item's range", pair("1", "Volume <99999999999>"), 4,
          "4: the default <99999999999> of Key = 1 is outside -3 to 4 (a test's range); 4 is taken.", true},
-        {"no default, ranged", pair("1", "Volume"), 1, 0, "", true},
-        {"a word as the Key", pair("abc", "Music volume <8>"), 1, 8,
+        {"no default, ranged", pair("1", "Volume"), 0, "", true},
+        {"a word as the Key", pair("abc", "Music volume <8>"), 8,
          "3: Key = abc is no item number (0 to 65535); its Value is kept in its place."},
-        {"key beyond the items", pair("2147483647", "Lives <3>"), 1, 3,
+        {"key beyond the items", pair("2147483647", "Lives <3>"), 3,
          "3: Key = 2147483647 is no item number (0 to 65535); its Value is kept in its place."},
-        {"negative key", pair("-5", "Lives <3>"), 1, 3,
+        {"negative key", pair("-5", "Lives <3>"), 3,
          "3: Key = -5 is no item number (0 to 65535); its Value is kept in its place."},
-        {"key beyond 32 bits", pair("2147483648", "L"), 1, 0,
+        {"key beyond 32 bits", pair("2147483648", "L"), 0,
          "3: Key = 2147483648 is no item number (0 to 65535); its Value is kept in its place."},
-        {"a value of a megabyte", pair("1", longValue), 1, 0,
+        {"a value of a megabyte", pair("1", longValue), 0,
          "4: the Value of Key = 1 is longer than 767 characters; its first 767 are kept."},
     };
     Platform::HeadlessBackend& h = Platform::UseHeadless();
@@ -315,7 +314,7 @@ TEST_F(HistoryTableTest, ValuesTakenInAnotherFormAreNamedWithTheirLine)
         HistoryTable history(ListPath().c_str());
         HistoryFile* file = history.GetFile(1);
         ASSERT_NE(file, nullptr);
-        EXPECT_EQ(file->Count(), c.items);
+        EXPECT_EQ(file->Count(), 1);
         EXPECT_EQ(file->GetDefault(1), c.taken);
         EXPECT_EQ(file->GetValue(1), c.taken);
         history.SetValue(0x10001, 100, false);
