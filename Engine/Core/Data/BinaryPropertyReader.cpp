@@ -350,7 +350,7 @@ int BinaryPropertyReader::ReadInt(int32_t* out)
 // offset in the file, once a record and a few in all.
 void BinaryPropertyReader::ReportRefusal(const char* what)
 {
-    if (m_named.size() >= kNamedLimit || !m_named.insert(m_record.start).second)
+    if (m_quiet || m_named.size() >= kNamedLimit || !m_named.insert(m_record.start).second)
         return;
     LogPrintf("Property stream [%s], the record at offset %lld: %s %s.\n", PathForMessage(m_fileName.CStr()).CStr(),
               static_cast<long long>(m_fileOffset + m_record.start), m_record.keyText ? m_record.keyText : "", what);

@@ -38,6 +38,9 @@ public:
     // Empty without data: a failed open names no source.
     const char* GetSourceName() override { return m_data ? m_fileName.CStr() : ""; }
     void ReportRefusal(const char* what) override;
+    // Refusals refused as ever, but not named while set (data read again
+    // whose refusals were named at the first reading).
+    void SetQuiet(bool quiet) { m_quiet = quiet; }
     int IsBinary() override { return 1; }
     int AtEnd() override { return !m_data || m_size <= 0 || m_failed; }
     int ReadString(String& out) override;
@@ -189,6 +192,7 @@ private:
     bool m_failed = false;
     String m_fileName;
     int64_t m_fileOffset = 0;  // of the data in the named file
+    bool m_quiet = false;
     int64_t m_savedStart = -1;
     int32_t m_cursor = 0;       // element cursor of the readers
     // The records whose refusal was named, a few in all.
