@@ -202,6 +202,10 @@ public:
     HistoryFile* FindHistoryFile(const char* fileName) const;
     HistoryFile* GetOptionsHistory() const { return RememberedHistoryFiles().options; }
     HistoryFile* GetFrontEndHistory() const { return RememberedHistoryFiles().frontEnd; }
+    // The options' language and volume, and every item of a file a save
+    // packs (a byte each), where the history holds a file's defaults
+    // (KavanGameHistoryRanges.cpp).
+    bool GetHistoryItemRange(const char* fileName, int32_t item, HistoryItemRange* range) override;
 
     // The save buffers (Saves/KavanGameSaves.cpp): false when nothing was
     // packed (no player or no queued level for a saved game, a missing
