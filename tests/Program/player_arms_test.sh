@@ -35,7 +35,7 @@ saved=$(grep -E '^Saving Weapon 5 +Enabled +Ammo 0 = ' "$work/run.log" | head -1
 [ -n "$saved" ] || fail "the pistol was not saved"
 [ "$saved" -lt 24 ] && [ "$saved" -ge 18 ] || fail "the pistol saved $saved rounds, not what a second of fire leaves"
 grep -qE '^Saving Weapon 6 +Ammo 0 = 0 ' "$work/run.log" || fail "the disabled shotgun was saved as enabled"
-grep -qE '^Game save: the weapons held in .*/meadow\.atr$' "$work/run.log" || fail "the game save's weapons were not named"
+grep -qE '^Game save: the weapons held in .*/Meadow/Meadow\.atr$' "$work/run.log" || fail "the game save's weapons were not named"
 grep -q '^Leaving Level' "$work/run.log" && fail "a level was logged as left while the Meadow went on"
 grep -qE '^Script: actor target .* alive 1 ' "$work/run.log" || fail "the target was not dumped alive"
 echo "player arms test passed"
