@@ -149,6 +149,15 @@ void BinaryStreams(const std::filesystem::path& folder)
     Bytes bad = Tools::BinaryPropertyWriter::EncodeRecord(7, 0, "k", {1, 2, 3, 4}, -1, 4);
     bad.resize(bad.size() - 1);
     Save(folder, "cut-record.bin", bad);
+    // Values a byte or short key refuses, alone and in lists.
+    Tools::BinaryPropertyWriter narrow;
+    narrow.Int32s("B", {300});
+    narrow.Int32s("S", {70000, -32769});
+    narrow.Int16s("B2", {-300});
+    narrow.UInt16s("B3", {65000});
+    narrow.Int32s("L", {5, -128, 256, 7});
+    narrow.Int32s("M", {INT32_MIN});
+    Save(folder, "narrow-keys.bin", narrow.Bytes());
 }
 
 void Texts(const std::filesystem::path& folder)
@@ -399,6 +408,14 @@ void HistoryTables(const std::filesystem::path& folder)
          ListAndTable("one.hst", Tools::KeyValueTableWriter::History("Title", {}).Str()));
     Save(folder, "no-pairs.bin", ListAndTable("one.hst two.hst", Tools::KeyValueTableWriter().Comment("none").Str()));
     Save(folder, "list-only.bin", Text(list.Str()));
+    // Defaults that are no whole number, beyond 32 bits or empty, and a
+    // word as a Key (a user's copy of the options).
+    Save(folder, "odd-defaults.bin",
+         ListAndTable("Options.hst", "* Key = 0\n* Value = \"Options\"\n* Key = 1\n* Value = \"Crosshair <0x10>\"\n"
+                                     "* Key = 2\n* Value = \"Hud <1.5>\"\n* Key = 6\n* Value = \"Language <12abc>\"\n"
+                                     "* Key = abc\n* Value = \"Music volume <-2147483648>\"\n"
+                                     "* Key = 8\n* Value = \"Effects volume <abc>\"\n* Key = 9\n* Value = \"Odd <>\"\n"
+                                     "* Key = 10\n* Value = \"Huge <-99999999999>\"\n"));
 }
 
 void TextTables(const std::filesystem::path& folder)
@@ -1561,6 +1578,21 @@ void GameHistories(const std::filesystem::path& folder)
         damaged.push_back(0);
     }
     seed("damaged", damaged, save);
+    // The options as a user's copy left them: defaults that are no whole
+    // number, a word as a Key, values beyond the language's, the volume's
+    // and a save's byte.
+    Bytes odd = Text("* Key = 0\n* Value = \"Options\"\n* Key = 1\n* Value = \"Crosshair <1>\"\n"
+                     "* Key = 2\n* Value = \"Hud <1>\"\n* Key = 3\n* Value = \"Subtitles <1>\"\n"
+                     "* Key = 4\n* Value = \"Gore <0>\"\n* Key = 5\n* Value = \"Vibration <1>\"\n"
+                     "* Key = 6\n* Value = \"Language <12abc>\"\n"
+                     "* Key = abc\n* Value = \"Music volume <-2147483648>\"\n"
+                     "* Key = 8\n* Value = \"Effects volume <8>\"\n");
+    odd.push_back(0);
+    Bytes rest = files({}, 10);
+    rest.erase(rest.begin(), rest.begin() + std::ptrdiff_t(files({}, 1).size()));
+    odd.insert(odd.end(), rest.begin(), rest.end());
+    seed("odd-options", odd, save);
+    seed("options-beyond-ranges", files({{"Options.hst", {{5, 300}, {6, 99}, {7, 1000}, {8, -2147483647}}}}, 10), save);
 }
 
 // Weapon actor files with the keys of their type records, text and binary,

@@ -243,9 +243,14 @@ bool KavanGame::PackGameSave(bool newGame)
         LogPrintf("Game save not written: the history has no \"SaveFile.hst\".\n");
         return false;
     }
+    // The level goes on: once packed, its items are what it was entered with.
+    std::vector<int32_t> entered;
     if (!newGame)
-        SavePlayerState();
-    if (!SaveBuffer::PackGameSave(level.CStr(), *save, SaveBuffer::kGameSaveLimit)) {
+        SavePlayerStateForGameSave(entered);
+    const bool packed = SaveBuffer::PackGameSave(level.CStr(), *save, SaveBuffer::kGameSaveLimit);
+    if (!newGame)
+        RestoreSaveFileItems(entered);
+    if (!packed) {
         LogPrintf("Game save not written: the level name and %d values need more than %d bytes.\n", save->Count(),
                   SaveBuffer::kGameSaveLimit);
         return false;

@@ -210,7 +210,9 @@ void ActorType::ApplyBinaryDefaults(Actor* actor)
         keeping = m_binaryDefaults = new BinaryDefaults;
     }
     BinaryPropertyReader reader;
-    if (size > 1 && reader.Attach(data + 1, size - 1)) {
+    reader.SetQuiet(m_binaryDefaultsNamed);
+    m_binaryDefaultsNamed = true;
+    if (size > 1 && reader.Attach(data + 1, size - 1, m_binaryDefaultsFile.CStr(), m_binaryDefaultsOffset)) {
         while (reader.Next()) {
             if (kept > 0) {
                 --kept;
@@ -492,6 +494,10 @@ void ActorType::ReadVariables(PropertyReader& reader, int32_t* variableBytes)
         }
         m_defaultVariables.Clear();
         m_defaultVariables.AppendChar('\x01');
+        auto& binary = static_cast<BinaryPropertyReader&>(reader);
+        m_binaryDefaultsFile = binary.GetSourceName();
+        m_binaryDefaultsOffset = payload ? binary.FileOffsetOf(payload) : 0;
+        m_binaryDefaultsNamed = false;
         if (payload && size > 0)
             m_defaultVariables.Append(reinterpret_cast<const char*>(payload), uint32_t(size));
         SkipBlock(reader);

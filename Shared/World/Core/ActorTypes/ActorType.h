@@ -136,6 +136,12 @@ private:
     // The binary defaults' first records with their setters, kept by the
     // first walk of an actor that takes setters.
     BinaryDefaults* m_binaryDefaults = nullptr;
+    // The type file the binary defaults were read from and where in it they
+    // begin, for the lines that name a refused record.
+    String m_binaryDefaultsFile;
+    int64_t m_binaryDefaultsOffset = 0;
+    // Whether an actor's walk has named the refused ones: once in the type's life.
+    bool m_binaryDefaultsNamed = false;
     PtrVector<AnimationLinkList>* m_animationLinkLists = nullptr;
     HotPointList* m_hotPoints = nullptr;
     BoneBinding* m_boneBindings = nullptr;

@@ -127,13 +127,14 @@ TEST_F(SaveBuffers, AGameSaveHoldsTheQueuedLevelAndThePlayersHealth)
 {
     KavanGame& game = Started();
     ReadyToSave(game);
+    const int32_t entered = History(game, "SaveFile.hst").GetValue(85);
     SaveRequest request = Job("continue", SAVEJOB_SAVE);
     game.PrepareMemoryUnitJob(&request);
     ASSERT_EQ(request.data, SaveBuffer::Data());
     const uint8_t* b = SaveBuffer::Data();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 1)), "levels\\river.atr");
-    EXPECT_EQ(History(game, "SaveFile.hst").GetValue(85), 64) << "the player's state is saved first";
-    EXPECT_EQ(b[2 + 16 + 84], 64);
+    EXPECT_EQ(b[2 + 16 + 84], 64) << "the player's state is saved first";
+    EXPECT_EQ(History(game, "SaveFile.hst").GetValue(85), entered) << "the level goes on with its items as they were";
 }
 
 // With nothing to write the job gets no data, so the device fails it rather
@@ -188,9 +189,11 @@ TEST_F(SaveBuffers, AGameSaveThatFillsTheSlotIsKeptAndOneBytePastIsRefused)
         WorldTest::LogLines log;
         SaveRequest request = Job("game1", SAVEJOB_SAVE);
         game.PrepareMemoryUnitJob(&request);
+        // The items as packed: the player's health among them (the game in
+        // play keeps its own).
         std::vector<int32_t> saved;
         for (int32_t i = 1; i <= save.Count(); ++i)
-            saved.push_back(save.GetValue(i));
+            saved.push_back(fits ? SaveBuffer::Data()[2 + length + size_t(i - 1)] : save.GetValue(i));
         if (fits) {
             ASSERT_EQ(request.data, SaveBuffer::Data()) << length;
             EXPECT_EQ(SaveBuffer::Data()[249], 188) << "the last item in the slot's last byte";

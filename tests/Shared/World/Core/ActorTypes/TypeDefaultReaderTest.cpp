@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -263,6 +265,63 @@ TEST(TypeDefaults, EveryRefusedVariableIsNamedWithItsFileLineAndKey)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         const std::string named = path + ", line " + std::to_string(line++) + ": " + c.key + " = " + c.value + " ";
+        EXPECT_EQ(log.Count(named), c.line ? 1 : 0);
+        if (c.line)
+            EXPECT_EQ(log.Count(named + c.line), 1);
+    }
+}
+
+// A binary type file's variables are records read for every actor of the
+// type: each refusal is named once, with the type file as it is on disk,
+// the record's offset in the file and its key.
+TEST(TypeDefaults, EveryRefusedBinaryVariableIsNamedWithItsFileOffsetAndKey)
+{
+    ServicesScope services;
+    TestGame game;
+    const struct {
+        PropertyNode node;
+        const char* taken;
+        const char* line;  // after "<key> ", null: none
+    } cases[] = {
+        {PropertyNode::Int("IGood", 7), "7", nullptr},
+        {PropertyNode::Float("FGood", 2.5f), "2.5", nullptr},
+        {PropertyNode::Float("FNan", std::numeric_limits<float>::quiet_NaN()), "refused",
+         "is no finite number and not taken."},
+        {PropertyNode::Int("BGood", 200), "200", nullptr},
+        {PropertyNode::Int("BLow", -128), "128", nullptr},
+        {PropertyNode::Int("BBig", 300), "refused", "= 300 is beyond 8 bits and not taken."},
+        {PropertyNode::Int("BBelow", -129), "refused", "= -129 is beyond 8 bits and not taken."},
+        {PropertyNode::Int("SGood", 65535), "-1", nullptr},
+        {PropertyNode::Int("SBig", 70000), "refused", "= 70000 is beyond 16 bits and not taken."},
+    };
+    ActorTypeDescription odd;
+    odd.name = "Odd.atr";
+    odd.hasVariables = true;
+    for (const auto& c : cases)
+        odd.variables.push_back(c.node);
+    TestSupport::TempDir dir;
+    const std::vector<uint8_t> bytes = Tools::ActorTypeBinary({odd});
+    const std::string path = dir.Write("Types/Odd.atr", bytes);
+    ActorType* type = game.GetTypeCache()->Load((dir / "types/odd.atr").c_str());
+    ASSERT_NE(type, nullptr);
+    LogLines log;
+    for (int actor = 0; actor < 2; ++actor) {
+        SCOPED_TRACE(actor);
+        ProbeActor probe;
+        type->ApplyDefaults(&probe);
+        probe.SetType(nullptr);
+        for (const auto& c : cases)
+            EXPECT_EQ(probe.values[c.node.Key()], c.taken) << c.node.Key();
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node.Key());
+        // A record of a one-byte size: its header byte, depth, size and key
+        // length stand before its key and the key's zero byte.
+        const std::string key = c.node.Key() + std::string(1, '\0');
+        const auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
+        ASSERT_NE(at, bytes.end());
+        const std::string named = "Property stream [" + path + "], the record at offset " +
+                                  std::to_string(at - bytes.begin() - 4) + ": " + c.node.Key() + " ";
         EXPECT_EQ(log.Count(named), c.line ? 1 : 0);
         if (c.line)
             EXPECT_EQ(log.Count(named + c.line), 1);
