@@ -1,6 +1,7 @@
 // The sample Grove as the game runs it headless, its instance file rewritten
-// as a crowd: the ground, the player at its start facing north, and N
-// grazers north of it in rows of 100, 0.5 apart, every one of them within
+// as a crowd: the ground, the player facing north, and N grazers in rows of
+// 100, 0.5 apart, ahead of the player (`ahead` 1: updated and drawn) or
+// behind it (0: updated, nearly all out of view), every one of them within
 // the 60 units of the camera inside which an actor is always updated. The
 // game runs in this process as the program runs it (the sample data written
 // to a folder of its own, the menu passed, the Grove requested); once the
@@ -15,8 +16,8 @@
 //
 // Instructions: `valgrind --tool=callgrind --toggle-collect='*CrowdFrame*'
 // bench_GroveCrowd --benchmark_filter=GroveCrowd/10000` (the timed frames
-// alone, `frames` of them), with a copy of libhwy whose `rdtscp` valgrind
-// can run (docs/benchmarks.md).
+// alone, `frames` of them), with the copy of libhwy that
+// benchmarks/callgrind-libhwy writes on the library path.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
