@@ -44,8 +44,6 @@ constexpr float kFaceTolerance = 0.01f;
 constexpr int32_t kShortRayLeafFaces = 64;
 
 StaticGeometry::Totals g_totals{};
-// Whether geometries loaded from now on keep the file's tree.
-bool g_keepFileTree = false;
 
 // The counts are all 32-bit counters: taken and added as one array.
 constexpr size_t kCounters = sizeof(CollisionStatistics) / sizeof(uint32_t);
@@ -799,13 +797,6 @@ bool StaticGeometry::SegmentHitsGrownBox(const SweepSphere& sweep, const Bounds&
     return SegmentHitsBox(sweep.start, sweep.motion, box.Grown(sweep.radius), false);
 }
 
-bool StaticGeometry::KeepFileTree(bool keep)
-{
-    bool before = g_keepFileTree;
-    g_keepFileTree = keep;
-    return before;
-}
-
 bool StaticGeometry::UseWideRayBoxes(bool use)
 {
 #ifdef KAVAN_WIDE_RAY_BOXES
@@ -875,9 +866,8 @@ void StaticGeometry::AddToTotals(int64_t sign) const
     int64_t surfaceTypes = int64_t(m_surfaceTypes.Count());
     g_totals.faceCount += sign * m_faceCount;
     g_totals.faceBytes += sign * int64_t(m_faceCount) * int64_t(sizeof(StaticGeometryFace));
-    // The file's tree counts while it is held.
-    g_totals.faceListBytes += m_faceList ? sign * int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryFace*)) : 0;
-    g_totals.nodeBytes += m_nodes ? sign * int64_t(m_nodeCount) * int64_t(sizeof(StaticGeometryNode)) : 0;
+    g_totals.faceListBytes += sign * int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryFace*));
+    g_totals.nodeBytes += sign * int64_t(m_nodeCount) * int64_t(sizeof(StaticGeometryNode));
     g_totals.surfaceTypeBytes += sign * surfaceTypes * kSurfaceTypeBytes;
     g_totals.vertexCount += sign * m_vertexCount;
     g_totals.vertexBytes += sign * int64_t(m_vertexCount) * int64_t(sizeof(Vec3));
@@ -998,15 +988,6 @@ bool StaticGeometry::LoadContents(Iff& file, const char** reason)
         m_shortRayMargin = 2.0f * kFaceTolerance + extent * 8e-6f;
         if (!ChooseShortRayWidth())
             return false;
-        // The walks read their copies alone; the octree walk of rays that
-        // have no tree of their own reads the file's.
-        if (m_rayFaces && !g_keepFileTree) {
-            MemFree(m_nodes);
-            MemFree(m_faceList);
-            m_nodes = nullptr;
-            m_faceList = nullptr;
-            m_root = nullptr;
-        }
     }
     file.exitForm();
     return true;
@@ -3032,67 +3013,61 @@ uint32_t StaticGeometry::WalkChild(uint32_t index, uint32_t octant, bool& leaf) 
                 : walk.firstNode + kBitCounts[walk.octants & ~walk.leaves & (bit - 1)];
 }
 
-float StaticGeometry::DistanceToFaces(uint32_t index, bool leaf, const Bounds& cube, const Vec3& p,
-                                      float limit) const
+void StaticGeometry::NearerFace(const StaticGeometryFace& face, const Vec3& p, float& best, float& reach)
+{
+    float h = Dot(p - face.A(), face.normal);
+    if (!(Fabs(h) < reach))
+        return;
+    Vec3 q = p - face.normal * h;
+    for (int k = 0; k < 3; ++k) {
+        const Vec3& e0 = *face.vertices[k];
+        const Vec3& e1 = *face.vertices[(k + 1) % 3];
+        Vec3 e = e1 - e0;
+        float t = Dot(CrossOf(e, face.normal), q - e0);
+        if (t <= 0.0f)
+            continue;
+        // Beyond this edge: the nearest point is on it or a corner.
+        float u = Dot(q - e0, e);
+        float edgeSquared = e.LengthSquared();
+        float candidate;
+        if (u <= 0.0f)
+            candidate = (p - e0).Length();
+        else if (u >= edgeSquared)
+            candidate = (p - e1).Length();
+        else
+            candidate = Sqrt(h * h + t * t / edgeSquared);
+        if (candidate * candidate < best * best) {
+            best = h < 0.0f ? -candidate : candidate;
+            reach = candidate;
+        }
+        return;
+    }
+    best = h;
+    reach = Fabs(h);
+}
+
+float StaticGeometry::DistanceToFaces(const StaticGeometryNode* node, const Vec3& p, float limit) const
 {
     float reach = Fabs(limit);
-    const Bounds& b = cube;
+    const Bounds& b = node->bounds;
     if (b.min.x - p.x >= reach || p.x - b.max.x >= reach || b.min.z - p.z >= reach || p.z - b.max.z >= reach ||
         b.min.y - p.y >= reach || p.y - b.max.y >= reach)
         return limit;
     float best = limit;
-    if (!leaf) {
-        const uint32_t octants = m_walkNodes[index].octants;
-        for (uint32_t octant = 0; octant < 8; ++octant) {
-            if (!(octants & (1u << octant)))
-                continue;
-            bool childLeaf = false;
-            uint32_t child = WalkChild(index, octant, childLeaf);
-            best = DistanceToFaces(child, childLeaf, cube.Octant(int(octant)), p, best);
+    if (node->childCount > 0) {
+        for (const StaticGeometryNode* child : node->children) {
+            if (child)
+                best = DistanceToFaces(child, p, best);
         }
         return best;
     }
-    // The leaf's faces in the file's order, through their copies' places.
-    const StaticGeometryWalkLeaf& faces = m_walkLeaves[index];
-    for (uint32_t i = 0; i < faces.count; ++i) {
-        const StaticGeometryFace& face = m_faces[m_faceCopies[m_walkEntries[faces.first + i]].face];
-        float h = Dot(p - face.A(), face.normal);
-        if (!(Fabs(h) < reach))
-            continue;
-        Vec3 q = p - face.normal * h;
-        bool outside = false;
-        for (int k = 0; k < 3 && !outside; ++k) {
-            const Vec3& e0 = *face.vertices[k];
-            const Vec3& e1 = *face.vertices[(k + 1) % 3];
-            Vec3 e = e1 - e0;
-            float t = Dot(CrossOf(e, face.normal), q - e0);
-            if (t <= 0.0f)
-                continue;
-            outside = true;
-            float u = Dot(q - e0, e);
-            float edgeSquared = e.LengthSquared();
-            float candidate;
-            if (u <= 0.0f)
-                candidate = (p - e0).Length();
-            else if (u >= edgeSquared)
-                candidate = (p - e1).Length();
-            else
-                candidate = Sqrt(h * h + t * t / edgeSquared);
-            if (candidate * candidate < best * best) {
-                best = h < 0.0f ? -candidate : candidate;
-                reach = candidate;
-            }
-        }
-        if (!outside) {
-            best = h;
-            reach = Fabs(h);
-        }
-    }
+    for (int32_t i = 0; i < node->faceCount; ++i)
+        NearerFace(*node->faces[i], p, best, reach);
     return best;
 }
 
 float StaticGeometry::SphereDistance(const Vec3& p) const
 {
     ++CollisionStatistics::Get().geometryDistances;
-    return HasTree() ? DistanceToFaces(0, m_walkNodeCount == 0, m_cube, p, 1e30f) : 1e30f;
+    return m_root ? DistanceToFaces(m_root, p, kNoLimit) : kNoLimit;
 }

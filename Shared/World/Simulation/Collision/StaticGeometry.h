@@ -84,6 +84,10 @@ public:
     static bool SweepSphereVsFace(const StaticGeometryFace& face, ContactRecord& out, const SweepSphere& sweep);
     static bool RayVsFace(const StaticGeometryFace& face, ContactRecord& out, const Vec3& start, const Vec3& motion);
     static bool PointInFaceWithin(const Vec3& p, const StaticGeometryFace& face, float tolerance);
+    // One face of a leaf in the distance search from p: where it lies
+    // nearer than the search radius `reach`, `best` becomes its distance,
+    // signed by the side of its plane, and `reach` that distance's size.
+    static void NearerFace(const StaticGeometryFace& face, const Vec3& p, float& best, float& reach);
     // P lies on the inner side of the edge from E0 to E1 (of a face with
     // normal n), or within the tolerance of the segment.
     static bool PointInsideEdgeWithin(const Vec3& p, const Vec3& e0, const Vec3& e1, const Vec3& n,
@@ -105,11 +109,6 @@ public:
     // processor can (the default), else four at a time: the same answers,
     // which tests compare. Returns whether eight are tried from now on.
     static bool UseWideRayBoxes(bool use);
-    // Whether a geometry loaded from now on keeps the file's octree and face
-    // list once the walks' copies are made (off by default: the walks read
-    // only their copies, and the memory goes back). A geometry whose rays
-    // walk the octree keeps them either way. Returns the setting before.
-    static bool KeepFileTree(bool keep);
 
     int32_t GetVertexCount() const { return m_vertexCount; }
     int32_t GetFaceCount() const { return m_faceCount; }
@@ -117,8 +116,8 @@ public:
     int32_t GetFaceListCount() const { return m_faceListCount; }
     const Vec3* GetVertices() const { return m_vertices; }
     const StaticGeometryFace* GetFaces() const { return m_faces; }
-    // The file's octree and face list: null once they were given back
-    // after the load (see KeepFileTree); the counts stay the file's.
+    // The file's octree (node 0 the root) and face list, each leaf's faces
+    // a slice of it, held while the geometry is.
     const StaticGeometryNode* GetNodes() const { return m_nodes; }
     StaticGeometryFace* const* GetFaceList() const { return m_faceList; }
     const StaticGeometryNode* GetRoot() const { return m_root; }
@@ -257,7 +256,7 @@ private:
     void RayLeaf(uint32_t index, RayState& state) const;
     // Whether the ray meets the cubes from the root down to the leaf.
     static bool Reaches(const StaticGeometryRayLeaf& leaf, RayState& state);
-    float DistanceToFaces(uint32_t index, bool leaf, const Bounds& cube, const Vec3& p, float limit) const;
+    float DistanceToFaces(const StaticGeometryNode* node, const Vec3& p, float limit) const;
 
     int32_t m_vertexCount = 0;
     int32_t m_faceCount = 0;

@@ -25,6 +25,7 @@
 #include "Shared/World/Simulation/SimulationTestSupport.h"
 #include "tools/IffWriter.h"
 #include "tools/PropertyTextWriter.h"
+#include "tools/StaticGeometryOctreeWalk.h"
 #include "tools/StaticGeometryWriter.h"
 #include "Support/LayoutBytes.h"
 
@@ -32,6 +33,7 @@ namespace {
 
 using Tools::StaticGeometryWriter;
 using SimulationTest::LogCapture;
+namespace OctreeWalk = Tools::StaticGeometryOctreeWalk;
 
 constexpr float kEps = 1e-4f;
 
@@ -41,18 +43,9 @@ struct Loaded {
     bool ok = false;
 };
 
-// The file's octree and face list kept after the load while it lives:
-// the tests read them and compare with walks of them.
-struct KeptFileTree {
-    bool before = StaticGeometry::KeepFileTree(true);
-    ~KeptFileTree() { StaticGeometry::KeepFileTree(before); }
-};
-
-// Opens the file image and loads its "COLL" form, keeping the file's tree
-// unless asked not to.
-Loaded Load(const StaticGeometryWriter& writer, bool keepFileTree = true)
+// Opens the file image and loads its "COLL" form.
+Loaded Load(const StaticGeometryWriter& writer)
 {
-    const bool before = StaticGeometry::KeepFileTree(keepFileTree);
     Loaded loaded;
     loaded.bytes = writer.BuildFile();
     Iff file;
@@ -61,7 +54,6 @@ Loaded Load(const StaticGeometryWriter& writer, bool keepFileTree = true)
     file.seekForm("COLL");
     loaded.geometry.reset(new StaticGeometry());
     loaded.ok = loaded.geometry->Load(file);
-    StaticGeometry::KeepFileTree(before);
     return loaded;
 }
 
@@ -180,7 +172,6 @@ TEST(StaticGeometry, TheLayoutFieldByField)
         file.seekForm("FILE");
         file.seekForm("COLL");
         StaticGeometry g;
-        KeptFileTree kept;
         ASSERT_TRUE(g.Load(file)) << wide;
         ASSERT_EQ(g.GetVertexCount(), int32_t(kFar + 1)) << wide;
         ExpectVec(g.GetVertices()[2], {1, 0, 0}, "last vertex of the first chunk");
@@ -855,53 +846,6 @@ TEST(StaticGeometry, TreeBoxTests)
 
 } // namespace
 
-// The walks as they ran over the loaded tree itself, in octant order, kept
-// to hold the walks' copy of the tree to the same answers.
-void OldSweepNode(const StaticGeometryNode* node, ContactRecord& out, const SweepSphere& s, const Bounds& box,
-                  float& best, bool& found)
-{
-    if (!node->bounds.Overlaps(box) || !StaticGeometry::SegmentHitsGrownBox(s, node->bounds))
-        return;
-    if (node->childCount == 0) {
-        for (int32_t i = 0; i < node->faceCount; ++i) {
-            ContactRecord contact;
-            if (!StaticGeometry::SweepSphereVsFace(*node->faces[i], contact, s) || !(contact.m_hit.t < best))
-                continue;
-            out = contact;
-            best = contact.m_hit.t;
-            found = true;
-            if (best <= 0.0f)
-                return;
-        }
-        return;
-    }
-    for (const StaticGeometryNode* child : node->children) {
-        if (child)
-            OldSweepNode(child, out, s, box, best, found);
-        if (best <= 0.0f)
-            return;
-    }
-}
-
-void OldRayNode(const StaticGeometryNode* node, ContactRecord& out, const Vec3& start, const Vec3& motion, float& best,
-                bool& found)
-{
-    if (!StaticGeometry::RayHitsGrownBox(start, motion, node->bounds))
-        return;
-    for (int32_t i = 0; i < node->faceCount && node->childCount == 0; ++i) {
-        ContactRecord contact;
-        if (StaticGeometry::RayVsFace(*node->faces[i], contact, start, motion) && contact.m_hit.t < best) {
-            out = contact;
-            best = contact.m_hit.t;
-            found = true;
-        }
-    }
-    for (const StaticGeometryNode* child : node->children) {
-        if (child)
-            OldRayNode(child, out, start, motion, best, found);
-    }
-}
-
 void ExpectSameContact(bool found, const ContactRecord& got, bool oldFound, const ContactRecord& want,
                        const std::string& what)
 {
@@ -929,20 +873,12 @@ void ExpectOldAnswers(const StaticGeometry& g, const std::vector<SweepSphere>& t
         const SweepSphere& s = table[i];
         std::string what = std::string(scene) + " query " + std::to_string(i);
         ContactRecord got, want;
-        float best = 1e30f;
-        bool oldFound = false;
-        OldRayNode(g.GetRoot(), want, s.start, s.motion, best, oldFound);
-        if (oldFound)
-            g.ResolveFaceMaterial(want);
+        bool oldFound = OctreeWalk::Ray(g, s.start, s.motion, want);
         ExpectSameContact(g.RayQuery(got, s.start, s.motion), got, oldFound, want, what + " (ray)");
         if (s.radius <= 0.0f)
             continue;
         ContactRecord sweepGot, sweepWant;
-        best = 100000.0f;
-        oldFound = false;
-        OldSweepNode(g.GetRoot(), sweepWant, s, Bounds::FromSweep(s), best, oldFound);
-        if (oldFound)
-            g.ResolveFaceMaterial(sweepWant);
+        oldFound = OctreeWalk::Sweep(g, s, sweepWant);
         ExpectSameContact(g.SweepQuery(sweepGot, s), sweepGot, oldFound, sweepWant, what + " (sweep)");
     }
 }
@@ -1737,11 +1673,7 @@ TEST(StaticGeometry, LongSweepsWithoutRoomForRoundingGiveTheOldTreesAnswers)
         for (int k = 0; k < 5; ++k) {
             const SweepSphere& s = sweeps[size_t(k)];
             ContactRecord want;
-            float best = 100000.0f;
-            bool oldFound = false;
-            OldSweepNode(g.GetRoot(), want, s, Bounds::FromSweep(s), best, oldFound);
-            if (oldFound)
-                g.ResolveFaceMaterial(want);
+            bool oldFound = OctreeWalk::Sweep(g, s, want);
             std::string what = "group " + std::to_string(group) + " sweep " + std::to_string(k);
             ContactRecord alone;
             ExpectSameContact(g.SweepQuery(alone, s), alone, oldFound, want, what + " alone");
@@ -1937,88 +1869,48 @@ TEST(StaticGeometry, AReloadedGeometryWalksTheRayAskedBefore)
 
 namespace {
 
-Vec3 CrossOf(const Vec3& a, const Vec3& b)
+// The file's tree as the geometry holds it, walked from the root: node 0
+// the root with the cube, each child a node of the array with its parent's
+// octant, each leaf's faces a slice of the face list. Gives the nodes met
+// and the entries the leaves hold.
+void WalkTree(const StaticGeometry& g, const StaticGeometryNode* node, int32_t& nodes, int64_t& entries)
 {
-    return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-// The signed distance as the file's octree gave it: nodes in octant order,
-// a leaf's faces in the face list's order.
-float OldDistance(const StaticGeometryNode* node, const Vec3& p, float limit)
-{
-    float reach = std::fabs(limit);
-    const Bounds& b = node->bounds;
-    if (b.min.x - p.x >= reach || p.x - b.max.x >= reach || b.min.z - p.z >= reach || p.z - b.max.z >= reach ||
-        b.min.y - p.y >= reach || p.y - b.max.y >= reach)
-        return limit;
-    float best = limit;
-    if (node->childCount > 0) {
-        for (const StaticGeometryNode* child : node->children)
-            if (child)
-                best = OldDistance(child, p, best);
-        return best;
-    }
-    for (int32_t i = 0; i < node->faceCount; ++i) {
-        const StaticGeometryFace& face = *node->faces[i];
-        float h = Dot(p - face.A(), face.normal);
-        if (!(std::fabs(h) < reach))
-            continue;
-        Vec3 q = p - face.normal * h;
-        bool outside = false;
-        for (int k = 0; k < 3 && !outside; ++k) {
-            const Vec3& e0 = *face.vertices[k];
-            const Vec3& e1 = *face.vertices[(k + 1) % 3];
-            Vec3 e = e1 - e0;
-            float t = Dot(CrossOf(e, face.normal), q - e0);
-            if (t <= 0.0f)
-                continue;
-            outside = true;
-            float u = Dot(q - e0, e);
-            float edgeSquared = e.LengthSquared();
-            float candidate;
-            if (u <= 0.0f)
-                candidate = (p - e0).Length();
-            else if (u >= edgeSquared)
-                candidate = (p - e1).Length();
-            else
-                candidate = std::sqrt(h * h + t * t / edgeSquared);
-            if (candidate * candidate < best * best) {
-                best = h < 0.0f ? -candidate : candidate;
-                reach = candidate;
-            }
+    ++nodes;
+    if (node->childCount == 0) {
+        ASSERT_GE(node->faceCount, 0);
+        ASSERT_GE(node->faces, g.GetFaceList());
+        ASSERT_LE(node->faces + node->faceCount, g.GetFaceList() + g.GetFaceListCount());
+        for (int32_t i = 0; i < node->faceCount; ++i) {
+            ASSERT_GE(node->faces[i], g.GetFaces());
+            ASSERT_LT(node->faces[i], g.GetFaces() + g.GetFaceCount());
         }
-        if (!outside) {
-            best = h;
-            reach = std::fabs(h);
-        }
-    }
-    return best;
-}
-
-// The same answer from two geometries of one file: the face by its place.
-void ExpectSameAnswer(bool found, const ContactRecord& got, const StaticGeometry& g, bool wantFound,
-                      const ContactRecord& want, const StaticGeometry& w, const std::string& what)
-{
-    ASSERT_EQ(found, wantFound) << what;
-    if (!found)
+        entries += node->faceCount;
         return;
-    EXPECT_EQ(got.m_hit.t, want.m_hit.t) << what;
-    EXPECT_EQ(std::memcmp(&got.m_hit.point, &want.m_hit.point, sizeof(Vec3)), 0) << what;
-    EXPECT_EQ(std::memcmp(&got.m_hit.normal, &want.m_hit.normal, sizeof(Vec3)), 0) << what;
-    EXPECT_EQ(got.m_face - g.GetFaces(), want.m_face - w.GetFaces()) << what;
-    EXPECT_EQ(got.m_edge, want.m_edge) << what;
-    EXPECT_EQ(got.m_vertex, want.m_vertex) << what;
+    }
+    int32_t children = 0;
+    for (int octant = 0; octant < 8; ++octant) {
+        const StaticGeometryNode* child = node->children[octant];
+        if (!child)
+            continue;
+        ++children;
+        ASSERT_GT(child, g.GetNodes());
+        ASSERT_LT(child, g.GetNodes() + g.GetNodeCount());
+        const Bounds cube = node->bounds.Octant(octant);
+        EXPECT_EQ(std::memcmp(&child->bounds, &cube, sizeof cube), 0) << octant;
+        WalkTree(g, child, nodes, entries);
+    }
+    EXPECT_EQ(children, node->childCount);
 }
 
 } // namespace
 
-TEST(StaticGeometry, AGeometryThatGaveBackTheFilesTreeAnswersAsOneThatKeepsIt)
+TEST(StaticGeometry, ALoadedGeometryHoldsTheFilesTreeAndAnswersAsItsWalk)
 {
     // Rolling ground with a soup of triangles above it, in leaves of four
-    // faces: the geometry that gave back the file's octree and face list
-    // after its load (the default) holds none of their bytes and answers
-    // every ray, short ray, sweep, group of sweeps and distance as its twin
-    // that kept them, and its distances are the octree walk's bit for bit.
+    // faces: while the geometry lives its octree, root and face list are
+    // there to read, their bytes counted in the totals, and every ray,
+    // short ray, sweep, group of sweeps and distance is the octree walk's
+    // answer, bit for bit.
     std::mt19937 random(31);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     auto around = [&](float from, float to) { return from + (to - from) * unit(random); };
@@ -2041,21 +1933,25 @@ TEST(StaticGeometry, AGeometryThatGaveBackTheFilesTreeAnswersAsOneThatKeepsIt)
                       {a.x + around(-2, 2), a.y + around(-2, 2), a.z + around(-2, 2)});
     }
     w.SetMaxLeafFaces(4);
-    Loaded kept = Load(w);
     const StaticGeometry::Totals before = StaticGeometry::GetTotals();
-    Loaded given = Load(w, false);
-    ASSERT_TRUE(kept.ok);
-    ASSERT_TRUE(given.ok);
-    const StaticGeometry& g = *given.geometry;
-    const StaticGeometry& k = *kept.geometry;
-    EXPECT_EQ(g.GetNodes(), nullptr);
-    EXPECT_EQ(g.GetRoot(), nullptr);
-    EXPECT_EQ(g.GetFaceList(), nullptr);
-    EXPECT_EQ(g.GetNodeCount(), k.GetNodeCount());
-    EXPECT_EQ(StaticGeometry::GetTotals().nodeBytes, before.nodeBytes);
-    EXPECT_EQ(StaticGeometry::GetTotals().faceListBytes, before.faceListBytes);
+    Loaded loaded = Load(w);
+    ASSERT_TRUE(loaded.ok);
+    const StaticGeometry& g = *loaded.geometry;
+    ASSERT_GT(g.GetNodeCount(), 100);
+    ASSERT_NE(g.GetNodes(), nullptr);
+    ASSERT_EQ(g.GetRoot(), g.GetNodes());
+    ASSERT_NE(g.GetFaceList(), nullptr);
+    EXPECT_EQ(std::memcmp(&g.GetRoot()->bounds, &g.GetCube(), sizeof(Bounds)), 0);
+    int32_t nodes = 0;
+    int64_t entries = 0;
+    WalkTree(g, g.GetRoot(), nodes, entries);
+    EXPECT_EQ(nodes, g.GetNodeCount());
+    EXPECT_EQ(entries, g.GetFaceListCount());
+    EXPECT_EQ(StaticGeometry::GetTotals().nodeBytes - before.nodeBytes,
+              int64_t(g.GetNodeCount()) * int64_t(sizeof(StaticGeometryNode)));
+    EXPECT_EQ(StaticGeometry::GetTotals().faceListBytes - before.faceListBytes,
+              int64_t(g.GetFaceListCount()) * int64_t(sizeof(StaticGeometryFace*)));
     EXPECT_GT(StaticGeometry::GetTotals().faceBytes, before.faceBytes);
-    ASSERT_NE(k.GetRoot(), nullptr);
 
     std::vector<SweepSphere> sweeps;
     for (int i = 0; i < 600; ++i) {
@@ -2072,24 +1968,23 @@ TEST(StaticGeometry, AGeometryThatGaveBackTheFilesTreeAnswersAsOneThatKeepsIt)
         const std::string what = "query " + std::to_string(i);
         ContactRecord got, want;
         const bool ray = g.RayQuery(got, s.start, s.motion);
-        ExpectSameAnswer(ray, got, g, k.RayQuery(want, s.start, s.motion), want, k, what + " (ray)");
+        ExpectSameContact(ray, got, OctreeWalk::Ray(g, s.start, s.motion, want), want, what + " (ray)");
         ContactRecord sweepGot, sweepWant;
         const bool sweep = g.SweepQuery(sweepGot, s);
-        ExpectSameAnswer(sweep, sweepGot, g, k.SweepQuery(sweepWant, s), sweepWant, k, what + " (sweep)");
+        ExpectSameContact(sweep, sweepGot, OctreeWalk::Sweep(g, s, sweepWant), sweepWant, what + " (sweep)");
         // A distance reads every leaf within its reach: a few points.
         if (i % 6 != 0)
             continue;
         const float distance = g.SphereDistance(s.start);
-        const float keptDistance = k.SphereDistance(s.start);
-        EXPECT_EQ(std::memcmp(&distance, &keptDistance, sizeof distance), 0) << what;
-        const float old = OldDistance(k.GetRoot(), s.start, 1e30f);
+        const float old = OctreeWalk::Distance(g, s.start);
         EXPECT_EQ(std::memcmp(&distance, &old, sizeof distance), 0) << what << ": " << distance << " " << old;
     }
-    std::vector<ContactRecord> together(sweeps.size()), alone(sweeps.size());
-    std::unique_ptr<bool[]> foundTogether(new bool[sweeps.size()]), foundAlone(new bool[sweeps.size()]);
+    std::vector<ContactRecord> together(sweeps.size());
+    std::unique_ptr<bool[]> foundTogether(new bool[sweeps.size()]);
     g.SweepQueries(sweeps.data(), int32_t(sweeps.size()), together.data(), foundTogether.get());
-    k.SweepQueries(sweeps.data(), int32_t(sweeps.size()), alone.data(), foundAlone.get());
-    for (size_t i = 0; i < sweeps.size(); ++i)
-        ExpectSameAnswer(foundTogether[i], together[i], g, foundAlone[i], alone[i], k,
-                         "grouped " + std::to_string(i));
+    for (size_t i = 0; i < sweeps.size(); ++i) {
+        ContactRecord want;
+        ExpectSameContact(foundTogether[i], together[i], OctreeWalk::Sweep(g, sweeps[i], want), want,
+                          "grouped " + std::to_string(i));
+    }
 }
