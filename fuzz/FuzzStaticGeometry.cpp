@@ -53,33 +53,10 @@ void CheckIndices(const StaticGeometry& g)
     }
 }
 
-// From the root: every child (a node of the array, as CheckIndices holds)
-// has its parent's octant for its cube; a leaf has no children.
-void WalkTree(const StaticGeometryNode* node)
-{
-    int32_t children = 0;
-    for (int octant = 0; octant < 8; ++octant) {
-        const StaticGeometryNode* child = node->children[octant];
-        if (!child)
-            continue;
-        ++children;
-        const Bounds cube = node->bounds.Octant(octant);
-        Require(std::memcmp(&child->bounds, &cube, sizeof cube) == 0);
-        WalkTree(child);
-    }
-    Require(children == node->childCount);
-}
-
 void CheckTree(const StaticGeometry& g)
 {
     CheckIndices(g);
-    if (g.GetNodeCount() == 0) {
-        Require(g.GetRoot() == nullptr);
-        return;
-    }
-    Require(g.GetRoot() == g.GetNodes() && g.GetFaceList() != nullptr);
-    Require(std::memcmp(&g.GetRoot()->bounds, &g.GetCube(), sizeof(Bounds)) == 0);
-    WalkTree(g.GetRoot());
+    Require(Tools::StaticGeometryOctreeWalk::WalkTree(g).fault.empty());
 }
 
 // The same answer bit for bit: hit or not, fraction, point, normal, face,

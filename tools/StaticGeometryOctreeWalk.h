@@ -1,11 +1,14 @@
 #pragma once
-// A static geometry's queries answered by walking the file's octree itself,
-// as it lies in the geometry: nodes in octant order, a leaf's faces in the
-// face list's order, every face through the geometry's own face tests. The
-// answers the geometry's faster walks must give, bit for bit, for the tests
-// and the fuzz target. Header only: the tools library does not link the world.
+// The file's octree as a static geometry holds it, walked from the root:
+// the tree checked, and the queries answered by that walk itself (nodes in
+// octant order, a leaf's faces in the face list's order, every face through
+// the geometry's own face tests). The answers the geometry's faster walks
+// must give, bit for bit, for the tests and the fuzz target. Header only:
+// the tools library does not link the world.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "Shared/World/Simulation/Collision/Bounds.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
@@ -13,6 +16,64 @@
 #include "Shared/World/Simulation/Collision/SweepSphere.h"
 
 namespace Tools::StaticGeometryOctreeWalk {
+
+// What a walk of the file's tree from the root met: its nodes and the
+// entries of the face list its leaves hold, and the first thing out of
+// place (empty for none).
+struct TreeWalk {
+    int32_t nodes = 0;
+    int64_t entries = 0;
+    std::string fault;
+};
+
+// Node 0 the root with the cube; every child a node of the array, not the
+// root, with its parent's octant for its cube, its parent's child count
+// the children it has; every leaf's faces a slice of the face list.
+inline void WalkNode(const StaticGeometry& g, const StaticGeometryNode* node, TreeWalk& walk)
+{
+    ++walk.nodes;
+    if (node->childCount == 0) {
+        if (node->faceCount < 0 || (node->faceCount > 0 && (node->faces < g.GetFaceList() ||
+                                                            node->faces + node->faceCount >
+                                                                g.GetFaceList() + g.GetFaceListCount())))
+            walk.fault = "a leaf's faces outside the face list";
+        walk.entries += node->faceCount;
+        return;
+    }
+    int32_t children = 0;
+    for (int octant = 0; octant < 8 && walk.fault.empty(); ++octant) {
+        const StaticGeometryNode* child = node->children[octant];
+        if (!child)
+            continue;
+        ++children;
+        const Bounds cube = node->bounds.Octant(octant);
+        if (child <= g.GetNodes() || child >= g.GetNodes() + g.GetNodeCount())
+            walk.fault = "a child outside the nodes";
+        else if (std::memcmp(&child->bounds, &cube, sizeof cube) != 0)
+            walk.fault = "a child's cube not its parent's octant";
+        else
+            WalkNode(g, child, walk);
+    }
+    if (walk.fault.empty() && children != node->childCount)
+        walk.fault = "a child count not the children's";
+}
+
+inline TreeWalk WalkTree(const StaticGeometry& g)
+{
+    TreeWalk walk;
+    if (g.GetNodeCount() == 0) {
+        if (g.GetRoot())
+            walk.fault = "a root without nodes";
+        return walk;
+    }
+    if (!g.GetNodes() || g.GetRoot() != g.GetNodes() || !g.GetFaceList())
+        walk.fault = "no nodes, root or face list";
+    else if (std::memcmp(&g.GetRoot()->bounds, &g.GetCube(), sizeof(Bounds)) != 0)
+        walk.fault = "a root cube not the file's";
+    else
+        WalkNode(g, g.GetRoot(), walk);
+    return walk;
+}
 
 inline void SweepNode(const StaticGeometryNode* node, ContactRecord& out, const SweepSphere& s, const Bounds& box,
                       float& best, bool& found)

@@ -1867,43 +1867,6 @@ TEST(StaticGeometry, AReloadedGeometryWalksTheRayAskedBefore)
     EXPECT_FALSE(Ask(g, start, probe).found);
 }
 
-namespace {
-
-// The file's tree as the geometry holds it, walked from the root: node 0
-// the root with the cube, each child a node of the array with its parent's
-// octant, each leaf's faces a slice of the face list. Gives the nodes met
-// and the entries the leaves hold.
-void WalkTree(const StaticGeometry& g, const StaticGeometryNode* node, int32_t& nodes, int64_t& entries)
-{
-    ++nodes;
-    if (node->childCount == 0) {
-        ASSERT_GE(node->faceCount, 0);
-        ASSERT_GE(node->faces, g.GetFaceList());
-        ASSERT_LE(node->faces + node->faceCount, g.GetFaceList() + g.GetFaceListCount());
-        for (int32_t i = 0; i < node->faceCount; ++i) {
-            ASSERT_GE(node->faces[i], g.GetFaces());
-            ASSERT_LT(node->faces[i], g.GetFaces() + g.GetFaceCount());
-        }
-        entries += node->faceCount;
-        return;
-    }
-    int32_t children = 0;
-    for (int octant = 0; octant < 8; ++octant) {
-        const StaticGeometryNode* child = node->children[octant];
-        if (!child)
-            continue;
-        ++children;
-        ASSERT_GT(child, g.GetNodes());
-        ASSERT_LT(child, g.GetNodes() + g.GetNodeCount());
-        const Bounds cube = node->bounds.Octant(octant);
-        EXPECT_EQ(std::memcmp(&child->bounds, &cube, sizeof cube), 0) << octant;
-        WalkTree(g, child, nodes, entries);
-    }
-    EXPECT_EQ(children, node->childCount);
-}
-
-} // namespace
-
 TEST(StaticGeometry, ALoadedGeometryHoldsTheFilesTreeAndAnswersAsItsWalk)
 {
     // Rolling ground with a soup of triangles above it, in leaves of four
@@ -1938,15 +1901,14 @@ TEST(StaticGeometry, ALoadedGeometryHoldsTheFilesTreeAndAnswersAsItsWalk)
     ASSERT_TRUE(loaded.ok);
     const StaticGeometry& g = *loaded.geometry;
     ASSERT_GT(g.GetNodeCount(), 100);
-    ASSERT_NE(g.GetNodes(), nullptr);
-    ASSERT_EQ(g.GetRoot(), g.GetNodes());
-    ASSERT_NE(g.GetFaceList(), nullptr);
-    EXPECT_EQ(std::memcmp(&g.GetRoot()->bounds, &g.GetCube(), sizeof(Bounds)), 0);
-    int32_t nodes = 0;
-    int64_t entries = 0;
-    WalkTree(g, g.GetRoot(), nodes, entries);
-    EXPECT_EQ(nodes, g.GetNodeCount());
-    EXPECT_EQ(entries, g.GetFaceListCount());
+    const OctreeWalk::TreeWalk tree = OctreeWalk::WalkTree(g);
+    ASSERT_EQ(tree.fault, "");
+    EXPECT_EQ(tree.nodes, g.GetNodeCount());
+    EXPECT_EQ(tree.entries, g.GetFaceListCount());
+    for (int32_t i = 0; i < g.GetFaceListCount(); ++i) {
+        ASSERT_GE(g.GetFaceList()[i], g.GetFaces());
+        ASSERT_LT(g.GetFaceList()[i], g.GetFaces() + g.GetFaceCount());
+    }
     EXPECT_EQ(StaticGeometry::GetTotals().nodeBytes - before.nodeBytes,
               int64_t(g.GetNodeCount()) * int64_t(sizeof(StaticGeometryNode)));
     EXPECT_EQ(StaticGeometry::GetTotals().faceListBytes - before.faceListBytes,
