@@ -1826,11 +1826,15 @@ struct StaticGeometry::SweepState {
     uint32_t visited = 0;
 
     // Tries one face (callers count it); true once a touch at the start
-    // ends the walk.
-    bool TryFace(const StaticGeometryFace& face, ContactRecord& contact)
+    // ends the walk. A face whose plane the sphere touches no earlier than
+    // the best is passed over, unless it has no box of reach: the rounding
+    // of its edges' and corners' tests (coordinates beyond 1e30, sizes or
+    // normals out of shape) may put their touch before its plane's.
+    bool TryFace(const StaticGeometryFace& face, float margin, ContactRecord& contact)
     {
         HitInfo hit;
-        if (!PlaneHit(face, sweep, best, hit) || !SweepFaceFromPlane(face, &face, contact, sweep, hit) ||
+        if (!PlaneHit(face, sweep, margin < INFINITY ? best : kNoLimit, hit) ||
+            !SweepFaceFromPlane(face, &face, contact, sweep, hit) ||
             !(contact.m_hit.t < best))
             return false;
         out = contact;
@@ -2140,7 +2144,7 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
                 // A touch at the start ends that sweep's walk.
                 if (!contacts[i])
                     contacts[i].emplace();
-                if (state.TryFace(face, *contacts[i]))
+                if (state.TryFace(face, margin, *contacts[i]))
                     entering &= ~(1u << i);
             });
         }
@@ -2285,10 +2289,11 @@ inline void StaticGeometry::SweepLeaf(uint32_t index, SweepState& state) const
     uint32_t tried = 0;
     for (uint32_t i = node.first; i < end; ++i) {
         const StaticGeometryFace& face = *m_faceList[i];
-        if (!near.Holds(face, m_faceReach[&face - m_faces].margin))
+        const float margin = m_faceReach[&face - m_faces].margin;
+        if (!near.Holds(face, margin))
             continue;
         ++tried;
-        if (state.TryFace(face, contact))
+        if (state.TryFace(face, margin, contact))
             break;
     }
     CollisionStatistics::Get().faceSweeps += tried;

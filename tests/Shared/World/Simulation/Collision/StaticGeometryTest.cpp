@@ -999,6 +999,40 @@ TEST(StaticGeometry, WalksGiveTheOldTreesAnswers)
     ExpectOldAnswers(*sharedLoaded.geometry, sharedTable, "shared slices");
 }
 
+// A sliver 1e34 long in the plane x = 0, listed after a face whose plane the
+// sphere touches at 0.2: its edge test, rounded at that size, has the sphere
+// touch an edge at the start though the plane lies 350 away, so the walk of
+// the tree, which tries every face whole, ends on it at 0. A sweep alone and
+// in a group give that answer: a face without a box of reach is not passed
+// over for its plane's later touch (0.43).
+TEST(StaticGeometry, AFaceWithoutABoxOfReachIsTriedWhole)
+{
+    StaticGeometryWriter w;
+    w.AddTriangle({-160, -300, -100}, {-160, 0, 500}, {-160, 300, -100});
+    w.AddTriangle({0, 0x1.e6p-126f, 0x1.ea01e8p-126f}, {0, -0x1p+109f, -0x1.01eep+113f}, {0, 0, 0x1.f401f2p-126f});
+    w.SetMaxLeafFaces(8);
+    Loaded loaded = Load(w);
+    ASSERT_TRUE(loaded.ok);
+    const StaticGeometry& g = *loaded.geometry;
+    const StaticGeometryFace& sliver = g.GetFaces()[1];
+    const SweepSphere s{{-350, -150, 250}, 50, {700, 300, -500}};
+    ContactRecord first, alone;
+    ASSERT_TRUE(StaticGeometry::SweepSphereVsFace(g.GetFaces()[0], first, s));
+    EXPECT_NEAR(first.m_hit.t, 0.2f, kEps);
+    ASSERT_TRUE(StaticGeometry::SweepSphereVsFace(sliver, alone, s));
+    ASSERT_EQ(alone.m_hit.t, 0.0f);
+
+    ContactRecord want;
+    ASSERT_TRUE(OctreeWalk::Sweep(g, s, want));
+    EXPECT_EQ(want.m_face, &sliver);
+    ContactRecord got;
+    ExpectSameContact(g.SweepQuery(got, s), got, true, want, "alone");
+    ContactRecord together;
+    bool found = false;
+    g.SweepQueries(&s, 1, &together, &found);
+    ExpectSameContact(found, together, true, want, "together");
+}
+
 // Sweeps asked together answer as each asked alone, bit for bit: fans from
 // one start turning about the vertical as an orbiting camera's probes do,
 // and groups of any sweeps, short, long, starting on a face or not finite
