@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Files/PathForMessage.h"
 #include "Engine/Core/Memory/EngineHeap.h"
 #include "Platform/Win32/Win32.h"
 
@@ -94,6 +98,45 @@ char* GameSettings::GetInstallPath(char* out)
 char* GameSettings::GetInstalledFromPath(char* out)
 {
     return ReadFolder("Installed From", out);
+}
+
+String GameSettings::InstallFolderRefusal()
+{
+    // Read whole, not through the registry readers' buffer: a longer value
+    // would be taken for a missing one.
+    std::string folder;
+    bool found = false;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
+        DWORD type = 0, size = 0;
+        if (RegQueryValueExA(key, "Install Path", nullptr, &type, nullptr, &size) == ERROR_SUCCESS && size > 1) {
+            std::vector<char> value(size_t(size) + 1, 0);
+            if (RegQueryValueExA(key, "Install Path", nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) ==
+                ERROR_SUCCESS) {
+                folder = value.data();
+                found = true;
+            }
+        }
+        RegCloseKey(key);
+    }
+    if (!found) {
+        const DWORD needed = GetCurrentDirectoryA(0, nullptr);
+        std::vector<char> value(size_t(needed) + 1, 0);
+        if (needed == 0 || GetCurrentDirectoryA(needed, value.data()) == 0)
+            return FormatStatic("The game's folder, the current folder, has a path longer than the system gives; the "
+                                "game runs from a folder of at most %d characters.",
+                                kMaxInstallFolder);
+        folder = value.data();
+    }
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
+    if (int64_t(folder.size()) <= kMaxInstallFolder)
+        return String();
+    String line("The game's folder '");
+    line.Append(PathForMessage(folder.c_str()).CStr());
+    line.Append(FormatStatic("' is %d characters long; the game runs from a folder of at most %d characters.",
+                             int(folder.size()), kMaxInstallFolder));
+    return line;
 }
 
 const char* GameSettings::GetGameTxtPath()

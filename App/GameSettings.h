@@ -20,6 +20,13 @@ public:
     static char* GetInstalledFromPath(char* out);
     // The install path followed by "Game.txt", kept in this object.
     const char* GetGameTxtPath();
+    // The longest install folder the game runs from, its final separator not
+    // counted: its data path (the folder, '\' and '.') stays within the 259
+    // characters a data path may have.
+    static constexpr int kMaxInstallFolder = 257;
+    // Empty when the install folder fits; otherwise the line that refuses it,
+    // naming the folder, its length and the most the game takes.
+    static String InstallFolderRefusal();
 
     // 0 English, 1 French, 2 German, 3 another language, 4 Spanish.
     static int GetLanguage();

@@ -53,6 +53,12 @@ int PositionOfGamma(float gamma)
     return int(std::floor(position + kFloatShortfall));
 }
 
+// The gamma a trackbar position stands for, as OK stores it.
+double GammaOfPosition(LRESULT position)
+{
+    return kGammaLow + double(position) * 0.001 * (kGammaHigh - kGammaLow);
+}
+
 } // namespace
 
 ConfigApplication::ConfigApplication(HINSTANCE instance)
@@ -111,6 +117,8 @@ LRESULT ConfigApplication::HandleMessage(HWND window, UINT message, WPARAM wPara
         PostQuitMessage(0);
     else if (message == WM_COMMAND)
         OnCommand(window, message, wParam, lParam);
+    else if (message == WM_HSCROLL)
+        ShowGamma();
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -195,6 +203,15 @@ void ConfigApplication::FillControls()
     if (m_read && (std::sscanf(m_gamma, "%f", &gamma) != 1 || !std::isfinite(gamma)))
         gamma = 1.0f;
     SendDlgItemMessageA(m_window, IDC_GAMMA_TRACKBAR, TBM_SETPOS, TRUE, PositionOfGamma(gamma));
+    ShowGamma();
+}
+
+void ConfigApplication::ShowGamma()
+{
+    const LRESULT position = SendDlgItemMessageA(m_window, IDC_GAMMA_TRACKBAR, TBM_GETPOS, 0, 0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", GammaOfPosition(position));
+    SendDlgItemMessageA(m_window, IDC_GAMMA_VALUE, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }
 
 void ConfigApplication::FillResolutions(int adapter)
@@ -299,7 +316,7 @@ bool ConfigApplication::WriteSettings()
               ERROR_SUCCESS;
 
     LRESULT position = SendDlgItemMessageA(m_window, IDC_GAMMA_TRACKBAR, TBM_GETPOS, 0, 0);
-    std::snprintf(text, sizeof text, "%f", kGammaLow + double(position) * 0.001 * (kGammaHigh - kGammaLow));
+    std::snprintf(text, sizeof text, "%f", GammaOfPosition(position));
     stored &= WriteValue(key, "Gamma", text) == ERROR_SUCCESS;
 
     RegCloseKey(key);

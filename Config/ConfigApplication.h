@@ -21,6 +21,9 @@ public:
     void ReadSettings();
     void FillControls();
     void FillResolutions(int adapter);
+    // The trackbar's gamma in the label beside "Gamma:", to three places:
+    // at the start and whenever the trackbar moves.
+    void ShowGamma();
     bool SupportsAnisotropy();
     // False when anything could not be stored (the error box was shown).
     bool WriteSettings();

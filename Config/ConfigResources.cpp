@@ -23,6 +23,7 @@ void RegisterConfigResources()
         {WC_STATICA, "Anisotropic Filtering:", IDC_STATIC, label, 14, 71, 66, 8},
         {WC_COMBOBOXA, "", IDC_FILTER_LIST, list, 87, 68, 170, 55},
         {WC_STATICA, "Gamma:", IDC_STATIC, label, 14, 97, 27, 8},
+        {WC_STATICA, "", IDC_GAMMA_VALUE, label, 45, 97, 30, 8},
         {TRACKBAR_CLASSA, "", IDC_GAMMA_TRACKBAR, WS_VISIBLE | TBS_AUTOTICKS | TBS_BOTH | WS_TABSTOP, 87, 86, 170, 22},
         {WC_STATICA, "0.5", IDC_STATIC, label, 90, 108, 12, 8},
         {WC_STATICA, "1.0", IDC_STATIC, label, 168, 108, 12, 8},

@@ -9,6 +9,8 @@ constexpr int IDC_FILTER_LIST = 1002;
 constexpr int IDC_GAMMA_TRACKBAR = 1005;
 constexpr int IDC_LANGUAGE_LIST = 1006;
 constexpr int IDC_LANGUAGE_LABEL = 1007;
+// The gamma the trackbar stands at, beside the "Gamma:" label.
+constexpr int IDC_GAMMA_VALUE = 1008;
 
 // The window class the dialog is made of.
 inline constexpr const char* kConfigClassName = "KavanConfig";

@@ -80,6 +80,10 @@ void Backend::Exit(int status)
 void Backend::WriteStdout(const char* text, size_t length)
 {
     std::fwrite(text, 1, length, stdout);
+    // A finished line is handed on at once: a pipe or a file would keep it
+    // in a full buffer, lost when the game is killed.
+    if (length > 0 && std::memchr(text, '\n', length))
+        std::fflush(stdout);
 }
 
 void* Backend::AllocChunk(size_t size)

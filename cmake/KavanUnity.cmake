@@ -8,7 +8,11 @@ set(KAVAN_UNITY_SKIP
   # The game's classes (Font) beside the X11 headers of the other SDL tests.
   tests/Platform/Sdl/SdlGameKeysXvfbTest.cpp
   tests/Platform/Sdl/SdlQuickStartXvfbTest.cpp
+  tests/Platform/Sdl/SdlScoreboardKeysXvfbTest.cpp
   tests/Platform/Sdl/SdlSecondControllerXvfbTest.cpp
+  tests/Platform/Sdl/SdlWaysXvfbTest.cpp
+  tests/Platform/Sdl/WindowPicture.cpp
+  tests/Platform/Sdl/SdlWideFullScreenXvfbTest.cpp
 )
 
 # kavan_unity_groups(): at the end of a CMakeLists.txt, batches the sources of

@@ -2,8 +2,8 @@
 // "game3new", "continue", "options", "multiplayer", "" or "other") and the
 // job (a load or a space check), the next 256 bytes (zero-filled when
 // short) are what the load left in the buffer, the rest the space check's
-// slot table and counts. The level "levels\river.atr" (the seeds') is there,
-// every other level is missing. Checked: every history item holds at most
+// slot table and counts. The level "levels\river.atr" (the seeds') is there
+// as a level file, every other level is missing. Checked: every history item holds at most
 // its maximum; a refused game save (its level missing among the reasons)
 // leaves the history and the pending level as they were; an accepted one (as
 // the unpack itself answers, its level there) leaves its level pending,
@@ -28,6 +28,7 @@
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Game/WorldAlloc.h"
 #include "fuzz/FuzzSupport.h"
+#include "tools/ActorTypeWriter.h"
 #include "tools/GameHistoryWriter.h"
 
 namespace {
@@ -143,10 +144,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             gameSave && SaveBuffer::UnpackGameSave(path, expected, SaveBuffer::kGameSaveLimit, &reason);
         request.usedSlots = 1;
         static const std::string river(Game::ResolvePathStatic("levels\\river.atr"));
-        const Fuzz::DiskFile level = {river.c_str(), reinterpret_cast<const uint8_t*>(""), 0};
+        static const std::string riverType = [] {
+            Tools::ActorTypeDescription type;
+            type.name = "levels\\river.atr";
+            return Tools::ActorTypeText({type});
+        }();
+        const Fuzz::DiskFile level = {river.c_str(), reinterpret_cast<const uint8_t*>(riverType.data()),
+                                      riverType.size()};
         Fuzz::InstallMemoryDisk(&level, 1);
         game.OnMemoryUnitJobDone1(&request);
-        const bool taken = accepted && KavanGame::LevelFileExists(path);
+        const bool taken = accepted && game.SavedLevelFault(path).IsEmpty();
         Fuzz::RemoveMemoryDisk();
         if (taken) {
             CheckSaveBuffer(std::strcmp(game.GetPendingLevelName(), path) == 0);

@@ -149,6 +149,15 @@ void BinaryStreams(const std::filesystem::path& folder)
     Bytes bad = Tools::BinaryPropertyWriter::EncodeRecord(7, 0, "k", {1, 2, 3, 4}, -1, 4);
     bad.resize(bad.size() - 1);
     Save(folder, "cut-record.bin", bad);
+    // Values a byte or short key refuses, alone and in lists.
+    Tools::BinaryPropertyWriter narrow;
+    narrow.Int32s("B", {300});
+    narrow.Int32s("S", {70000, -32769});
+    narrow.Int16s("B2", {-300});
+    narrow.UInt16s("B3", {65000});
+    narrow.Int32s("L", {5, -128, 256, 7});
+    narrow.Int32s("M", {INT32_MIN});
+    Save(folder, "narrow-keys.bin", narrow.Bytes());
 }
 
 void Texts(const std::filesystem::path& folder)
@@ -179,6 +188,12 @@ void Texts(const std::filesystem::path& folder)
     Save(folder, "out-of-range.txt",
          Text("* I = 2147483648 4294967296 -2147483649\n* F = 1e39 1.0e39 -3.5e38\n* Q = \"2147483648\"\n"
               "* R = \"1e39\"\n* V = { 1.0 1e39 2.0 1e40 }\n* D = 1" + std::string(400, '0') + ".0\n"));
+    // Words where numbers go, numbers run on into text, narrow keys' values
+    // and vectors of every fault, each named with its line.
+    Save(folder, "words-and-vectors.txt",
+         Text("* I = nan\n* I = abc\n* I = \"12abc\"\n* I = 0x7f\n* F = 1.0f\n* F = 1e-46\n* F = -inf\n"
+              "* B = 300\n* S = 70000 -32769\n* P = { 1e2 -1.5 8.0 }\n* P = { }\n* P = { 1 2 3 4 5 }\n"
+              "* P = 0.0 90.0 0.0\n* P = { nan 0 0 }\n* T = yes\n"));
 }
 
 Bytes ChunkedSample(bool marker)
@@ -393,6 +408,14 @@ void HistoryTables(const std::filesystem::path& folder)
          ListAndTable("one.hst", Tools::KeyValueTableWriter::History("Title", {}).Str()));
     Save(folder, "no-pairs.bin", ListAndTable("one.hst two.hst", Tools::KeyValueTableWriter().Comment("none").Str()));
     Save(folder, "list-only.bin", Text(list.Str()));
+    // Defaults that are no whole number, beyond 32 bits or empty, and a
+    // word as a Key (a user's copy of the options).
+    Save(folder, "odd-defaults.bin",
+         ListAndTable("Options.hst", "* Key = 0\n* Value = \"Options\"\n* Key = 1\n* Value = \"Crosshair <0x10>\"\n"
+                                     "* Key = 2\n* Value = \"Hud <1.5>\"\n* Key = 6\n* Value = \"Language <12abc>\"\n"
+                                     "* Key = abc\n* Value = \"Music volume <-2147483648>\"\n"
+                                     "* Key = 8\n* Value = \"Effects volume <abc>\"\n* Key = 9\n* Value = \"Odd <>\"\n"
+                                     "* Key = 10\n* Value = \"Huge <-99999999999>\"\n"));
 }
 
 void TextTables(const std::filesystem::path& folder)
@@ -1340,6 +1363,11 @@ void ActorTypeFiles(const std::filesystem::path& folder, const std::filesystem::
     binary.resize(binary.size() * 2 / 3);
     Save(folder, "types-cut.atr", binary);
     Save(folder, "magic.atr", Bytes{0x01, 'a', 't', 'r'});
+    // Variables whose values their keys refuse, named with the type file's lines.
+    Save(folder, "odd-variables.atr",
+         Text("* Actor = \"$/types/odd.atr\"\n{\n  * Actor_Variables = \"\"\n  {\n    * Health = 1.0f\n"
+              "    * Type = 0x7f\n    * Mass = 1e39\n    * Id = nan\n    * Pos = { 1 2 3 }\n    * Gravity = 1e-46\n"
+              "  }\n}\n"));
     // Every type of a text counts the whole text: 1100 types in 2 MiB pass
     // the 32-bit type data count. Replayed, not fuzzed from: a seed this
     // size makes libFuzzer mutate inputs of up to 1 MiB.
@@ -1443,6 +1471,9 @@ void SaveBuffers(const std::filesystem::path& folder)
     items[84] = 90;
     seed("game.bin", 0, Tools::SaveBufferWriter::GameSave("levels\\river.atr", items));
     seed("game-long.bin", 0, Tools::SaveBufferWriter::GameSave(std::string(170, 'x'), items));
+    // Levels named around the one that is there: through "..", and above the data root.
+    seed("game-walked.bin", 0, Tools::SaveBufferWriter::GameSave("levels\\.\\..\\levels\\river.atr", items));
+    seed("game-above-root.bin", 0, Tools::SaveBufferWriter::GameSave("..\\levels\\river.atr", items));
     Bytes unterminated = Tools::SaveBufferWriter::GameSave(std::string(300, 'y'), {});
     seed("game-unterminated.bin", 0, unterminated);
     Bytes notGame = Tools::SaveBufferWriter::GameSave("levels\\river.atr", items);
@@ -1547,6 +1578,21 @@ void GameHistories(const std::filesystem::path& folder)
         damaged.push_back(0);
     }
     seed("damaged", damaged, save);
+    // The options as a user's copy left them: defaults that are no whole
+    // number, a word as a Key, values beyond the language's, the volume's
+    // and a save's byte.
+    Bytes odd = Text("* Key = 0\n* Value = \"Options\"\n* Key = 1\n* Value = \"Crosshair <1>\"\n"
+                     "* Key = 2\n* Value = \"Hud <1>\"\n* Key = 3\n* Value = \"Subtitles <1>\"\n"
+                     "* Key = 4\n* Value = \"Gore <0>\"\n* Key = 5\n* Value = \"Vibration <1>\"\n"
+                     "* Key = 6\n* Value = \"Language <12abc>\"\n"
+                     "* Key = abc\n* Value = \"Music volume <-2147483648>\"\n"
+                     "* Key = 8\n* Value = \"Effects volume <8>\"\n");
+    odd.push_back(0);
+    Bytes rest = files({}, 10);
+    rest.erase(rest.begin(), rest.begin() + std::ptrdiff_t(files({}, 1).size()));
+    odd.insert(odd.end(), rest.begin(), rest.end());
+    seed("odd-options", odd, save);
+    seed("options-beyond-ranges", files({{"Options.hst", {{5, 300}, {6, 99}, {7, 1000}, {8, -2147483647}}}}, 10), save);
 }
 
 // Weapon actor files with the keys of their type records, text and binary,
@@ -1756,6 +1802,10 @@ void InstanceFiles(const std::filesystem::path& folder, const std::filesystem::p
     binary.resize(binary.size() - 5);
     Save(folder, "level-cut.ati", binary);
     Save(folder, "three.ati", Bytes{0x01, 'a', 't'});
+    // Words and faulty vectors on a placed actor's keys.
+    Save(folder, "words-and-vectors.ati",
+         Text("* Actor = \"fuzz.tre\"\n{\n  * Name = \"odd\"\n  * Pos = { 1e2 -1.5 8.0 }\n  * Id = abc\n"
+              "  * Rot = 0.0 90.0 0.0\n  * Scale = { 1 2 3 4 }\n  * a_gn = 300\n}\n"));
 
     // Read as its own type file too, the block makes a Deity with world
     // settings, and a camera-less level of the engine's other kinds.

@@ -133,6 +133,26 @@ std::vector<uint8_t> ArenaGeometry()
     return LevelGeometryFile(mesh, collision);
 }
 
+// The picture SampleArena::kSnapshot names.
+std::vector<uint8_t> ArenaSnapshot()
+{
+    // 32 x 24, as wide as the scoreboard's cell is for its height: the
+    // figure's tan head over its blue shoulders on a grey ground.
+    constexpr uint32_t kWidth = 32, kHeight = 24;
+    std::vector<uint32_t> texels(kWidth * kHeight, 0xFF606870u);
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            const float cx = float(x) + 0.5f - 16.0f;
+            const float head = (cx * cx) / 36.0f + (float(y) + 0.5f - 9.0f) * (float(y) + 0.5f - 9.0f) / 49.0f;
+            const float shoulders = (cx * cx) / 144.0f + (float(y) + 0.5f - 26.0f) * (float(y) + 0.5f - 26.0f) / 64.0f;
+            if (head <= 1.0f)
+                texels[y * kWidth + x] = 0xFFC09060u;
+            else if (shoulders <= 1.0f)
+                texels[y * kWidth + x] = 0xFF2850D0u;
+        }
+    return MakeDdsArgb(kWidth, kHeight, texels);
+}
+
 } // namespace
 
 void AddArenaPlayerSounds(std::vector<PropertyNode>& variables)
@@ -210,7 +230,7 @@ std::string ArenaInstances()
 
 // The multiplayer player on foot: the sample player's movement, eye and
 // health, the figure's body the other views see, its body spheres, its
-// corpse, the team meshes, the equipment sounds on the bank's two tones,
+// corpse and snapshot, the team meshes, the equipment sounds on the bank's two tones,
 // and the points its weapon models hang from. It touches takeable things
 // (the pickups); a jump on the jump boots lands at about 23.5 a second,
 // below the speed a fall starts to hurt.
@@ -263,6 +283,7 @@ ActorTypeDescription ArenaPlayer()
     // single flag's bases).
     player.variables.push_back(PropertyNode::Float("Density", 1.0f));
     player.variables.push_back(PropertyNode::Text("DeadPlayerActor", SampleArena::kCorpseType));
+    player.variables.push_back(PropertyNode::Text("Snapshot", SampleArena::kSnapshot));
     player.variables.push_back(PropertyNode::Text("GreenTeamMesh", SampleArenaFigure::kGreenMesh));
     player.variables.push_back(PropertyNode::Text("YellowTeamMesh", SampleArenaFigure::kYellowMesh));
     for (const ArenaMotion& motion : ArenaMotions()) {
@@ -599,7 +620,8 @@ std::vector<uint8_t> HudPanel(uint32_t width, uint32_t height)
 // the ammunition number at 115 and its icon at 150 to 174; 102 x 32 in the
 // multiplayer one, its numbers 25 pixels either side of its middle), the white health cross
 // (24 pixels at the single-player HUD's 0.375, 16 at the multiplayer's
-// 0.25) and the score panel; empty for the others.
+// 0.25) and the score panel; the controller's buttons and the power boost's
+// bolt, drawn; empty for the others.
 std::vector<uint8_t> SizedHudPicture(const std::string& name)
 {
     if (name == "MainScreen/osg_dl_healthHud")
@@ -625,6 +647,25 @@ std::vector<uint8_t> SizedHudPicture(const std::string& name)
                            (kSize - PixelLetters::kHeight * scale) / 2, letters, scale, 0xFFFFFFFFu);
         return MakeDdsArgb(kSize, kSize, texels);
     }
+    // The power boost's icon, which the scoreboard's table also heads its
+    // first column with: a yellow bolt on a dark round ground.
+    if (name == "Multiplayer/HUD/OSG_ts_power") {
+        static const char* const kBolt[16] = {
+            "................", "................", ".........##.....", "........###.....",
+            ".......###......", "......###.......", ".....########...", ".....#######....",
+            "........###.....", ".......###......", "......###.......", ".....###........",
+            ".....##.........", "................", "................", "................"};
+        std::vector<uint32_t> texels(16 * 16, 0u);
+        for (uint32_t y = 0; y < 16; ++y)
+            for (uint32_t x = 0; x < 16; ++x) {
+                const float dx = float(x) - 7.5f, dy = float(y) - 7.5f;
+                if (kBolt[y][x] == '#')
+                    texels[y * 16 + x] = 0xFFF0D030u;
+                else if (dx * dx + dy * dy <= 7.5f * 7.5f)
+                    texels[y * 16 + x] = 0xE0302010u;
+            }
+        return MakeDdsArgb(16, 16, texels);
+    }
     if (name == "MainScreen/osg_bh_cross") {
         std::vector<uint32_t> texels(64 * 64, 0u);
         for (uint32_t y = 4; y < 60; ++y)
@@ -639,7 +680,8 @@ std::vector<uint8_t> SizedHudPicture(const std::string& name)
 // The multiplayer HUD's pictures, the scoreboard's and the loading
 // picture of the way back to the menu: small squares, one colour each;
 // the panels the numbers stand on (both HUDs' health panel and the score
-// panel) and the health cross as large as the HUDs' layouts make room for.
+// panel) and the health cross as large as the HUDs' layouts make room for;
+// the buttons the prompts name and the power bolt drawn.
 void HudPictures(FileList& files)
 {
     const char* const names[] = {
@@ -859,6 +901,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArena::Files()
     files.push_back({UnderDataRoot(kEmpathyBlastType), TextBytes(ActorTypeText({EmpathyBlastType()}))});
     files.push_back({"Data/Meshes/Arena/EmpathyBlast.geo", BoxMesh({{kFlame, {-0.15f, -0.15f, -0.15f}, {0.15f, 0.15f, 0.15f}}})});
     HudPictures(files);
+    files.push_back({"Data/Textures/Snapshots/ArenaPlayer.dds", ArenaSnapshot()});
     for (const MultiplayerTable& table : MultiplayerTables::Tables())
         files.push_back({"Data/Text/" + table.fileName, TextBytes(MultiplayerTables::Text(table).Str())});
     files.push_back({UnderDataRoot(kDuelScript), TextBytes(DuelScript())});

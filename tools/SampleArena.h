@@ -183,6 +183,9 @@ struct SampleArena {
     static constexpr float kClubReach = 2.5f;
     // The arena player's corpse type.
     static constexpr const char* kCorpseType = "$/Data/Actors/Multiplayer/Players/DeadArena/DeadArena.atr";
+    // The players' "Snapshot", the picture at the start of their rows on the
+    // scoreboard: the figure's head and shoulders.
+    static constexpr const char* kSnapshot = "$/Data/Textures/Snapshots/ArenaPlayer.tga";
 
     // Every file of the arena, by its path under the data root.
     static std::vector<std::pair<std::string, std::vector<uint8_t>>> Files();

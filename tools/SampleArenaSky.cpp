@@ -63,8 +63,8 @@ std::string Instances()
 }
 
 // The flying player: the arena figure on the Sky flier's flight values,
-// one body sphere for the hits, the arena's corpse, the team meshes and the
-// equipment sounds.
+// one body sphere for the hits, the arena's corpse and snapshot, the team
+// meshes and the equipment sounds.
 ActorTypeDescription FlyingPlayer()
 {
     ActorTypeDescription player;
@@ -82,6 +82,7 @@ ActorTypeDescription FlyingPlayer()
     for (const PropertyNode& value : SkyFlightValues())
         player.variables.push_back(value);
     player.variables.push_back(PropertyNode::Text("DeadPlayerActor", SampleArena::kCorpseType));
+    player.variables.push_back(PropertyNode::Text("Snapshot", SampleArena::kSnapshot));
     player.variables.push_back(PropertyNode::Text("GreenTeamMesh", SampleArenaFigure::kGreenMesh));
     player.variables.push_back(PropertyNode::Text("YellowTeamMesh", SampleArenaFigure::kYellowMesh));
     AddArenaPlayerSounds(player.variables);

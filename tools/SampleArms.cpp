@@ -129,8 +129,10 @@ const HeldLook kLooks[] = {
         "$/Data/Textures/bark_dxt1.dds", "$/Data/Textures/stone_dxt1.dds"},
     {"Long", {-0.05f, -0.1f, -0.1f, 0.05f, 0.0f, 0.25f}, {-0.04f, 0.0f, -0.6f, 0.04f, 0.07f, 0.1f},
         "$/Data/Textures/bark_dxt1.dds", "$/Data/Textures/stone_dxt1.dds"},
-    {"Tube", {-0.05f, -0.15f, -0.05f, 0.05f, -0.05f, 0.05f}, {-0.09f, -0.05f, -0.7f, 0.09f, 0.11f, 0.3f},
-        "$/Data/Textures/stone_dxt1.dds", "$/Data/Textures/rock_uv_base.dds"},
+    // A wide barrel over a grip and stock, ending ahead of the eye as the
+    // others do.
+    {"Tube", {-0.04f, -0.14f, -0.1f, 0.04f, -0.03f, 0.1f}, {-0.07f, -0.03f, -0.7f, 0.07f, 0.1f, 0.0f},
+        "$/Data/Textures/bark_dxt1.dds", "$/Data/Textures/stone_dxt1.dds"},
 };
 
 std::string MeshFile(const char* look)
@@ -696,6 +698,13 @@ void HudPictures(std::vector<std::pair<std::string, std::vector<uint8_t>>>& file
         {"MainScreen/osg_bh_crossred", 0xFFE02020u,
             [](int32_t x, int32_t y) { return x >= 1 && x <= 14 && y >= 1 && y <= 14 && ((x >= 6 && x <= 9) || (y >= 6 && y <= 9)); }, 4},
         {"MainScreen/osg_dl_blackstripe", 0xFF000000u, [](int32_t, int32_t) { return true; }},
+        // The rocket's lock on a target (and the tech weapon's): four
+        // corners round it, the target seen between them.
+        {"MainScreen/osg_bg_RocketRet", 0xFFFF6020u,
+            [](int32_t x, int32_t y) {
+                const bool cornerX = x <= 4 || x >= 11, cornerY = y <= 4 || y >= 11;
+                return cornerX && cornerY && (x == 1 || x == 14 || y == 1 || y == 14);
+            }, 2},
     };
     for (const Picture& picture : pictures) {
         const int32_t size = 16 * picture.scale;
@@ -876,11 +885,6 @@ void AddMeadowArms(InstanceFileWriter& writer)
 
     writer.Actor(PlacedActor(SampleArms::kPickupFile, SampleArms::kPickupName,
         {SampleArms::kPickupX, -1.5f, SampleArms::kPickupZ}, 72));
-}
-
-std::vector<LinkEntry> DirectorAndTheArms(float levelChange)
-{
-    return {LinkEntry{"FE:SaveWeaponState", {LinkKey::Float("eD", levelChange - SampleArms::kSaveLead)}}};
 }
 
 } // namespace Tools

@@ -8,9 +8,9 @@
 // the thrown mine, cube and device, the flame) and the meshes of their
 // pickups (tools/SampleRange.h places them); and in the Meadow the "Weapon Wheel" loadout placed before the
 // player, the "target" 8 units ahead of the start, the history items that
-// keep the loadout's weapons enabled, the weapons saved before the
-// director's level change, and the pad script
-// "Data/PadScripts/MeadowArms.txt".
+// keep the loadout's weapons enabled, and the pad script
+// "Data/PadScripts/MeadowArms.txt". Nothing in the Meadow saves the weapons
+// for a level to come: the level goes on until a way leads out of it.
 //
 // The Meadow's loadout: the war club (enabled, in the hand at the start),
 // the shotgun (not enabled: the wheel passes it over), the sniper pistol
@@ -119,8 +119,6 @@ struct SampleArms {
     // the sniper pistol's and the rocket launcher's.
     static constexpr int32_t kPistolEnabledItem = 25;
     static constexpr int32_t kRocketEnabledItem = 43;
-    // The director saves the weapons this long before it leaves the Meadow.
-    static constexpr float kSaveLead = 0.1f;
     // MeadowArms, in frames of the Meadow: the next weapon, then (once the
     // pistol is up) the fire button held a second, then the next weapon.
     static constexpr int32_t kNextFrame = 30;
@@ -143,8 +141,5 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArmsFiles();
 // The loadout and the target, into the Meadow's instance file: before the
 // player, so that the player's level start reads the loadout.
 void AddMeadowArms(InstanceFileWriter& writer);
-// The director's events: the weapons saved just before its level change
-// at `levelChange` seconds.
-std::vector<LinkEntry> DirectorAndTheArms(float levelChange);
 
 } // namespace Tools

@@ -12,7 +12,7 @@
 // alert 1, which doubles its sight: it sees the player, targets it, alert
 // 3, and hunts it along the Meadow's graph); it bites the player; at 11 s
 // the director's blow of 200 kills it; the corpse fades and sinks from 3.5 s to 5 s after it
-// settles and leaves the level; the director leaves the Meadow at 20 s.
+// settles and leaves the level.
 #include <cstdint>
 #include <string>
 #include <utility>

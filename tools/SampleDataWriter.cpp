@@ -1,9 +1,11 @@
 #include "tools/SampleDataWriter.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "tools/ActorTypeWriter.h"
 #include "tools/AmbientVolumeWriter.h"
@@ -64,7 +66,8 @@ std::vector<std::string> SampleDataSet::FirstLevelActors()
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
             "lamp", "sun", "sky_light", "low_gravity", "director", "beacon", "beacon_mate", "panel_start",
             "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist", "post", "player", "hazard",
-            "abyss", "creature", "pool_water", "pool_shallows", "ledge_block", "ledge_lip", "save_point"};
+            "abyss", "creature", "pool_water", "pool_shallows", "ledge_block", "ledge_lip", "save_point",
+            "save_point_mark", "hazard_fire", "meadow_sky", "door_notice", "pool"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -78,12 +81,11 @@ class Writer {
 public:
     explicit Writer(const fs::path& root) : m_root(root) {}
 
-    // The name an archive member has: the path under the data root as the
-    // game resolves "$/" names.
+    // The name an archive member has: its path under the data root, so that
+    // the set moves with its folder.
     std::string Member(const std::string& dollarName) const
     {
-        std::string rest = dollarName.substr(2);  // after "$/"
-        return (m_root / rest).string();
+        return dollarName.substr(2);  // after "$/"
     }
 
     bool File(const std::string& relative, const std::vector<uint8_t>& bytes)
@@ -400,6 +402,19 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     ActorTypeDescription ambient;
     ambient.name = "$/Data/Actors/Lights/AmbientLight.atr";
     ambient.code = "Static Light Ambient";
+    // The Meadow's own ground, round its pool, and the pool as it is drawn.
+    ActorTypeDescription meadowGround = ground;
+    meadowGround.name = "$/Data/Actors/Ground/MeadowGround.atr";
+    meadowGround.mesh = "$/Data/Meshes/MeadowPoolGround.geo";
+    meadowGround.meshBounds = {2.0f, 0.0f, 0.5f * (kMeadowSouth + kMeadowNorth), 32.0f, 2.0f,
+                               0.5f * (kMeadowNorth - kMeadowSouth), 0.0f, 0.0f, 0.0f};
+    const ActorTypeDescription pool = SamplePoolType("$/Data/Actors/PoolWater/Pool.atr", "$/Data/Meshes/MeadowPool.geo");
+    // The Meadow's sky: a box round the camera, blue with clouds.
+    ActorTypeDescription sky;
+    sky.name = "$/Data/Actors/Sky/MeadowSky.atr";
+    sky.code = "Sky";
+    sky.mesh = "$/Data/Meshes/MeadowSky.geo";
+    sky.meshBounds = {0.0f, 0.0f, 0.0f, kSkyHalfSide, kSkyHalfSide, kSkyHalfSide, 0.0f, 0.0f, 0.0f};
     // What a level's default camera looks at.
     ActorTypeDescription proxy;
     proxy.name = "$/Data/Actors/ScreenProxy/ScreenProxy.atr";
@@ -424,6 +439,9 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
             {"Data/Actors/GrottoFloor/GrottoFloor.atr", grottoFloor},
             {"Data/Actors/Ground/Ground.atr", ground},
             {"Data/Actors/ScreenProxy/ScreenProxy.atr", proxy},
+            {"Data/Actors/Sky/MeadowSky.atr", sky},
+            {"Data/Actors/Ground/MeadowGround.atr", meadowGround},
+            {"Data/Actors/PoolWater/Pool.atr", pool},
             {"Data/Actors/Post/Post.atr", PostType()}};
 }
 
@@ -442,8 +460,6 @@ std::vector<LinkBlock> DirectorLinks()
     for (const LinkEntry& hit : DirectorHitsThePost())
         links[0].events.push_back(hit);
     for (const LinkEntry& event : DirectorAndTheCreature())
-        links[0].events.push_back(event);
-    for (const LinkEntry& event : DirectorAndTheArms(20.0f))
         links[0].events.push_back(event);
     return links;
 }
@@ -580,10 +596,13 @@ std::vector<std::pair<std::string, ActorTypeDescription>> PlayerTypes()
     return types;
 }
 
-// The Meadow's level geometry (its root actor's mesh): a collision floor
-// under the drawn ground, and east of it two ramps rising along +x, of 44
-// degrees (z from 0 to 4) and 46 degrees (z from 8 to 12), drawn in stone.
-std::vector<uint8_t> MeadowFloor()
+// The level geometry of the floors on the Meadow's ground: a collision
+// floor under the drawn ground, and east of it two ramps rising along +x,
+// of 44 degrees (z from 0 to 4) and 46 degrees (z from 8 to 12), drawn in
+// stone. The Meadow's own (`edged`) reaches as far south as its ground and
+// is walled round (kMeadowEdgeWallHeight); the other levels that stand on
+// it have neither.
+std::vector<uint8_t> MeadowFloor(bool edged)
 {
     StaticGeometryWriter collision;
     auto quad = [&collision](StaticGeometryWriter::Vertex a, StaticGeometryWriter::Vertex b,
@@ -593,7 +612,31 @@ std::vector<uint8_t> MeadowFloor()
         collision.AddTriangle(a, d, c);
     };
     const float y = kMeadowFloorHeight;
-    quad({-30, y, -20}, {34, y, -20}, {34, y, 40}, {-30, y, 40});
+    const float south = edged ? kMeadowSouth : kPoolNorth;
+    quad({kMeadowWest, y, kPoolNorth}, {kMeadowEast, y, kPoolNorth}, {kMeadowEast, y, kMeadowNorth},
+         {kMeadowWest, y, kMeadowNorth});
+    if (edged) {
+        // South of the pool's edge, round the pool; a player who walks into
+        // its basin's outside meets its walls (0.3 thick, a unit over the
+        // water), facing out.
+        const float w = kMeadowWest, e = kMeadowEast, n = kPoolNorth, s = south;
+        quad({w, y, s}, {kPoolWest, y, s}, {kPoolWest, y, n}, {w, y, n});
+        quad({kPoolEast, y, s}, {e, y, s}, {e, y, n}, {kPoolEast, y, n});
+        quad({kPoolWest, y, s}, {kPoolEast, y, s}, {kPoolEast, y, kPoolSouth}, {kPoolWest, y, kPoolSouth});
+        const float rim = y + kPoolSurfaceAboveFloor + 1.0f, t = 0.3f;
+        const float pw = kPoolWest - t, pe = kPoolEast + t, ps = kPoolSouth - t;
+        quad({pw, y, n}, {pw, rim, n}, {pw, rim, ps}, {pw, y, ps});
+        quad({pe, y, ps}, {pe, rim, ps}, {pe, rim, n}, {pe, y, n});
+        quad({pw, y, ps}, {pw, rim, ps}, {pe, rim, ps}, {pe, y, ps});
+    }
+    if (edged) {
+        // Wound to face the ground.
+        const float top = y + kMeadowEdgeWallHeight, w = kMeadowWest, e = kMeadowEast, s = south, n = kMeadowNorth;
+        quad({w, y, s}, {w, top, s}, {e, top, s}, {e, y, s});
+        quad({e, y, n}, {e, top, n}, {w, top, n}, {w, y, n});
+        quad({w, y, n}, {w, top, n}, {w, top, s}, {w, y, s});
+        quad({e, y, s}, {e, top, s}, {e, top, n}, {e, y, n});
+    }
     AddMeadowMoveGeometry(collision, y);
     MeshFileWriter mesh;
     MaterialSectionWriter& materials = mesh.Materials();
@@ -627,12 +670,31 @@ std::vector<uint8_t> MeadowFloor()
         mesh.Root().max[i] = hi[i];
     }
     mesh.Root().children.push_back(MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(0, 0, corners, indices)}));
+    if (edged) {
+        // The wall round the ground, a unit thick outside its edges, in
+        // courses of stone lighter toward the top.
+        const float top = y + kMeadowEdgeWallHeight, t = 1.0f;
+        const float sides[4][6] = {{kMeadowWest - t, y, south - t, kMeadowEast + t, top, south},
+                                   {kMeadowWest - t, y, kMeadowNorth, kMeadowEast + t, top, kMeadowNorth + t},
+                                   {kMeadowWest - t, y, south, kMeadowWest, top, kMeadowNorth},
+                                   {kMeadowEast, y, south, kMeadowEast + t, top, kMeadowNorth}};
+        std::vector<MeshFileWriter::Geom> walls;
+        for (const auto& side : sides)
+            walls.push_back(ShadedBox(0, side, side + 3, 0xFF606060u, 0xFFE0E0E0u, 2.5f));
+        const float wallsLo[3] = {kMeadowWest - t, y, south - t}, wallsHi[3] = {kMeadowEast + t, top, kMeadowNorth + t};
+        mesh.Root().children.push_back(MeshFileWriter::Leaf(wallsLo, wallsHi, walls));
+        for (int i = 0; i < 3; ++i) {
+            mesh.Root().min[i] = wallsLo[i];
+            mesh.Root().max[i] = wallsHi[i];
+        }
+    }
     return LevelGeometryFile(mesh, collision);
 }
 
 // The Grotto's level geometry: a collision floor as large as its slabs and
 // walls round their edges, so that the player walks on what is drawn. It
-// draws nothing itself (the slabs are the floor actor's).
+// draws the walls, where they stop the player, in dark stone (the slabs
+// are the floor actor's).
 std::vector<uint8_t> GrottoFloorGeometry()
 {
     StaticGeometryWriter collision;
@@ -641,8 +703,8 @@ std::vector<uint8_t> GrottoFloorGeometry()
         collision.AddTriangle(a, c, b);
         collision.AddTriangle(a, d, c);
     };
-    const float y = kMeadowFloorHeight, top = y + 4.0f;
-    const float x0 = -12.0f, x1 = 12.0f, z0 = -4.0f, z1 = 20.0f;
+    const float y = kMeadowFloorHeight, top = y + kGrottoWallHeight;
+    const float x0 = kGrottoWest, x1 = kGrottoEast, z0 = kGrottoSouth, z1 = kGrottoNorth;
     quad({x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1});
     // The walls, wound to face the slabs.
     quad({x0, y, z0}, {x0, top, z0}, {x1, top, z0}, {x1, y, z0});
@@ -650,18 +712,25 @@ std::vector<uint8_t> GrottoFloorGeometry()
     quad({x0, y, z1}, {x0, top, z1}, {x0, top, z0}, {x0, y, z0});
     quad({x1, y, z0}, {x1, top, z0}, {x1, top, z1}, {x1, y, z1});
     MeshFileWriter mesh;
-    const float lo[3] = {x0, y, z0}, hi[3] = {x1, top, z1};
+    AddSampleMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}});
+    // A unit thick outside the slabs' edges.
+    const float t = 1.0f;
+    const float lo[3] = {x0 - t, y, z0 - t}, hi[3] = {x1 + t, top, z1 + t};
     for (int i = 0; i < 3; ++i) {
         mesh.Root().min[i] = lo[i];
         mesh.Root().max[i] = hi[i];
     }
+    const float sides[4][6] = {{x0 - t, y, z0 - t, x1 + t, top, z0}, {x0 - t, y, z1, x1 + t, top, z1 + t},
+                               {x0 - t, y, z0, x0, top, z1}, {x1, y, z0, x1 + t, top, z1}};
+    for (const auto& side : sides)
+        mesh.Root().geoms.push_back(ShadedBox(0, side, side + 3, 0xFF404858u, 0xFFA0A8C0u, 2.0f));
     return LevelGeometryFile(mesh, collision);
 }
 
 // The Meadow's root actor: the level geometry as its mesh, colliding.
 void MeadowLevelGeometry(ActorTypeDescription& meadow)
 {
-    meadow.mesh = "$/Data/Meshes/MeadowFloor.geo";
+    meadow.mesh = "$/Data/Meshes/MeadowGeometry.geo";
     meadow.hasVariables = true;
     meadow.variables.push_back(PropertyNode::Int("a_son", 0x80));
 }
@@ -675,6 +744,7 @@ void MeadowPlayer(InstanceFileWriter& writer)
     player.properties.push_back(PropertyNode::Vector("Rot", {0, 180, 0}));
     writer.Actor(player);
     writer.Actor(MeadowHazard(kMeadowFloorHeight));
+    writer.Actor(MeadowHazardFire(kMeadowFloorHeight));
     writer.Actor(FloorAbyss(kMeadowFloorHeight, 99));
 }
 
@@ -701,7 +771,9 @@ std::vector<uint8_t> FirstLevelInstances()
 {
     InstanceFileWriter writer;
     // The ground lies at the figure's feet, below the eye.
-    writer.Actor(Placed("$/Data/Actors/Ground/Ground.atr", "ground", {0, -1.5f, 0}, 20));
+    writer.Actor(Placed("$/Data/Actors/Ground/MeadowGround.atr", "ground", {0, -1.5f, 0}, 20));
+    // The pool south of the player's start, as the collision floor has it.
+    writer.Actor(Placed("$/Data/Actors/PoolWater/Pool.atr", "pool", {0, 0, 0}, 82));
     InstanceActor gate = Placed("$/Data/Actors/Gate/Gate.atr", "gate", {0, 0, 10}, 1);
     // When the gate dies, both lanterns go out.
     LinkBlock lightsOut;
@@ -896,6 +968,7 @@ std::vector<uint8_t> FirstLevelInstances()
     // the far wall behind them.
     writer.Actor(Placed("$/Data/Actors/Figure/Figure.atr", "figure", {-1.5f, -1.5f, 5}, 21));
     writer.Actor(Placed("$/Data/Actors/Wall/Wall.atr", "far_wall", {0, 0, 16}, 22));
+    writer.Actor(Placed("$/Data/Actors/Sky/MeadowSky.atr", "meadow_sky", {0, 0, 0}, 24));
     // The widgets read only the proxy's x and y (its y puts the origin a
     // tenth of the screen from the top); it stands south of the play, out of
     // the gate's shove, which would carry it off and every widget of the
@@ -912,8 +985,9 @@ std::vector<uint8_t> FirstLevelInstances()
     writer.Actor(MeadowRangeExit(kMeadowFloorHeight));
     for (const InstanceActor& arch : MeadowWayArches(kMeadowFloorHeight))
         writer.Actor(arch);
-    // Where the game in play is saved, past the doorway.
+    // Where the game in play is saved, past the doorway, and what shows it.
     writer.Actor(MeadowSavePoint(kMeadowFloorHeight));
+    writer.Actor(MeadowSavePointMark(kMeadowFloorHeight));
     return writer.Binary();
 }
 
@@ -1001,8 +1075,11 @@ std::vector<uint8_t> ParticlePebble()
 
 // The meadow's ground as a static mesh: a root over two leaves, grass
 // (x from -30 to 0) and stone paving (x from 0 to 34), z from -30 to 40,
-// and, in the east leaf, a translucent glass pane of two triangles.
-std::vector<uint8_t> MeadowGround()
+// and, in the east leaf, a translucent glass pane of two triangles. The
+// Meadow's own (`pooled`) reaches south to kMeadowSouth, round a hollow
+// where its pool lies (the grass would show through the water); the other
+// levels that stand on the Meadow's ground have the plain one.
+std::vector<uint8_t> MeadowGround(bool pooled)
 {
     MeshFileWriter mesh;
     MaterialSectionWriter& materials = mesh.Materials();
@@ -1029,22 +1106,40 @@ std::vector<uint8_t> MeadowGround()
     }
     // As far as the collision floor under it reaches (MeadowFloor), so no
     // walkable ground is left undrawn.
-    constexpr float kWest = -30.0f, kEast = 34.0f, kSouth = -30.0f, kNorth = 40.0f;
+    const float kWest = kMeadowWest, kEast = kMeadowEast, kSouth = pooled ? kMeadowSouth : -30.0f;
+    const float kNorth = kMeadowNorth;
     mesh.Root().min[0] = kWest;
     mesh.Root().min[2] = kSouth;
     mesh.Root().max[0] = kEast;
     mesh.Root().max[2] = kNorth;
+    struct Piece {
+        float x0, x1, z0, z1;
+    };
     for (float x0 : {kWest, 0.0f}) {
         const float x1 = x0 < 0.0f ? 0.0f : kEast;
-        // The texture repeats every 4 units, from x -20 on the grass and 0 on
-        // the paving, and from z -30; the near edge lies below the bottom of
-        // the default camera's view.
-        const float u0 = x0 < 0.0f ? (x0 + 20.0f) / 4.0f : 0.0f, u1 = x0 < 0.0f ? 5.0f : kEast / 4.0f;
-        const float v1 = (kNorth - kSouth) / 4.0f;
-        const std::vector<MeshFileWriter::Vertex> corners{{{x0, 0, kSouth}, {u0, 0}},
-                                                          {{x1, 0, kSouth}, {u1, 0}},
-                                                          {{x1, 0, kNorth}, {u1, v1}},
-                                                          {{x0, 0, kNorth}, {u0, v1}}};
+        std::vector<Piece> pieces = {{x0, x1, kSouth, kNorth}};
+        if (pooled && x0 < 0.0f)
+            pieces = {{x0, x1, kPoolNorth, kNorth}, {x0, kPoolWest, kSouth, kPoolNorth},
+                      {kPoolEast, x1, kSouth, kPoolNorth}, {kPoolWest, kPoolEast, kSouth, kPoolSouth}};
+        std::vector<MeshFileWriter::Vertex> corners;
+        std::vector<uint32_t> indices;
+        for (const Piece& piece : pieces) {
+            // The texture repeats every 4 units, from x -20 on the grass and
+            // 0 on the paving, and from z -30; the near edge lies below the
+            // bottom of the default camera's view.
+            auto uv = [x0](float x, float z) {
+                return std::array<float, 2>{x0 < 0.0f ? (x + 20.0f) / 4.0f : x / 4.0f, (z + 30.0f) / 4.0f};
+            };
+            const uint32_t first = uint32_t(corners.size());
+            for (const auto& [x, z] : {std::pair{piece.x0, piece.z0}, std::pair{piece.x1, piece.z0},
+                                       std::pair{piece.x1, piece.z1}, std::pair{piece.x0, piece.z1}}) {
+                const std::array<float, 2> at = uv(x, z);
+                corners.push_back({{x, 0, z}, {at[0], at[1]}});
+            }
+            // Wound to face up, the side the camera sees.
+            for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u})
+                indices.push_back(first + i);
+        }
         // Grass to the west, paving to the east.
         const int32_t texture = x0 < 0.0f ? 0 : 1;
         const float lo[3] = {x0, 0, kSouth}, hi[3] = {x1, 2, kNorth};
@@ -1060,9 +1155,7 @@ std::vector<uint8_t> MeadowGround()
             sets.push_back(pane);
         }
         mesh.Root().children.push_back(
-            // Wound to face up, the side the camera sees.
-            MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(texture, texture, corners, {0, 2, 1, 0, 3, 2})},
-                                 sets));
+            MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(texture, texture, corners, indices)}, sets));
     }
     return mesh.Build();
 }
@@ -1103,6 +1196,7 @@ bool MaterialSamples(Writer& w)
            w.File("Data/Textures/bark_dxt1.dds", SampleBarkTexture()) &&
            w.File("Data/Textures/water_dxt5.dds", SampleWaterTexture()) &&
            w.File("Data/Textures/glass_dxt5.dds", SampleGlassTexture()) &&
+           w.File("Data/Textures/sky_dxt1.dds", SampleSkyTexture()) &&
            w.File("Data/Textures/fence_keyed.dds", MakeDdsArgb(32, 32, keyed)) &&
            w.File("Data/Textures/rock_uv_base.dds", Image(64, 64, 0xFF806040u)) &&
            w.File("Data/Textures/rock_uva_base.dds", Image(64, 64, 0x80FFFFFFu)) &&
@@ -1320,29 +1414,34 @@ bool WriteSampleData(const std::string& folder, std::string* error)
         const char* loading;
         const char* hint;
         const char* wait;
+        const char* door;
     };
     const Language languages[] = {
-        {"", "The Meadow", "The Grotto", "Loading", "Follow the lanterns to the gate", "Please wait"},
+        {"", "The Meadow", "The Grotto", "Loading", "Follow the lanterns to the gate", "Please wait",
+         "The door opens in a moment"},
         {"French/", "La Prairie", "La Grotte", "Chargement",
-         "Suivez les lanternes jusqu'au portail", "Veuillez patienter"},
+         "Suivez les lanternes jusqu'au portail", "Veuillez patienter", "La porte s'ouvre dans un instant"},
         {"German/", "Die Wiese", "Die Grotte", "Laden", "Folge den Laternen zum Tor",
-         "Bitte warten"},
+         "Bitte warten", "Die Tuer geht gleich auf"},
         {"Spanish/", "La Pradera", "La Gruta", "Cargando", "Sigue los faroles hasta la puerta",
-         "Espera, por favor"},
+         "Espera, por favor", "La puerta se abre enseguida"},
         {"Italian/", "Il Prato", "La Grotta", "Caricamento", "Segui le lanterne fino al cancello",
-         "Attendere prego"},
+         "Attendere prego", "La porta si apre tra un attimo"},
     };
     for (const Language& l : languages) {
+        // Item 5 is what the Meadow's shut door says (SampleSoldier::kNoticeText).
         ok = ok && w.File(std::string("Data/Text/") + l.folder + "Levels.txm",
                           KeyValueTableWriter().Pair(1, l.meadow).Pair(2, l.grotto).Pair(3, l.loading)
-                              .Pair(4, l.hint).Str());
+                              .Pair(4, l.hint).Pair(SampleSoldier::kNoticeText, l.door).Str());
         // The loading screen's map line is item 14.
         KeyValueTableWriter maps;
         maps.Pair(1, l.meadow).Pair(2, l.grotto).Pair(14, l.wait);
         ok = ok && w.File(std::string("Data/Text/") + l.folder + "MultiplayerMap.txm", maps.Str());
-        // The scoreboards' headings, prompt, title and team names; the nine cheat codes.
+        // The scoreboards' headings, prompt, title and team names; the nine cheat codes. The
+        // prompt stands beside the controller's A and names the keys that continue too.
         KeyValueTableWriter scores;
-        scores.Pair(1, "Name").Pair(2, "Kills").Pair(3, "Score").Pair(4, "Continue").Pair(5, "Scores")
+        scores.Pair(1, "Name").Pair(2, "Kills").Pair(3, "Score").Pair(4, "Continue\\nEnter, Space or Escape")
+            .Pair(5, "Scores")
             .Pair(6, "Red").Pair(7, "Blue");
         KeyValueTableWriter cheats;
         const char* codes[] = {"LANTERN", "MEADOW", "GROTTO", "GATE", "CLUB", "SPINNER", "BEACON", "KEEPER", "DAWN"};
@@ -1380,10 +1479,15 @@ bool WriteSampleData(const std::string& folder, std::string* error)
          w.File("Data/Meshes/MeadowWall.geo", SampleMeadowWall()) &&
          w.File("Data/Meshes/GrottoFloor.geo", SampleGrottoFloor()) &&
          w.File("Data/Meshes/GrottoGeometry.geo", GrottoFloorGeometry()) &&
+         w.File("Data/Meshes/MeadowSky.geo", SampleSkyMesh("$/Data/Textures/sky_dxt1.dds")) &&
+         w.File(UnderDataRoot(kHazardFireMesh), SampleFirePitMesh()) &&
          w.File("Data/Animations/FigureSway.anm", SampleFigureSway()) &&
          w.File("Data/Animations/FigureNod.anm", SampleFigureNod());
-    ok = ok && w.File("Data/Meshes/MeadowGround.geo", MeadowGround());
-    ok = ok && w.File("Data/Meshes/MeadowFloor.geo", MeadowFloor()) &&
+    ok = ok && w.File("Data/Meshes/MeadowGround.geo", MeadowGround(false)) &&
+         w.File("Data/Meshes/MeadowPoolGround.geo", MeadowGround(true)) &&
+         w.File("Data/Meshes/MeadowPool.geo", SamplePoolMesh());
+    ok = ok && w.File("Data/Meshes/MeadowFloor.geo", MeadowFloor(false)) &&
+         w.File("Data/Meshes/MeadowGeometry.geo", MeadowFloor(true)) &&
          w.File("Data/PadScripts/MeadowWalk.txt", MeadowWalkScript()) &&
          w.File("Data/PadScripts/SkyFlight.txt", SkyFlightScript()) &&
          w.File(kRideScript, RideScript()) &&

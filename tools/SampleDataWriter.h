@@ -49,6 +49,22 @@ struct MeadowRamp {
 };
 inline constexpr MeadowRamp kMeadowRamps[2] = {{44.0f, 24.0f, 0.0f}, {46.0f, 24.0f, 8.0f}};
 inline constexpr float kMeadowFloorHeight = -1.5f;
+// The Meadow's ground, drawn and walked on (south beyond its pool), and
+// the wall round it: its inner faces stand on the ground's edges,
+// kMeadowEdgeWallHeight above the floor (no jump clears it), in the
+// collision and drawn in stone.
+inline constexpr float kMeadowWest = -30.0f;
+inline constexpr float kMeadowEast = 34.0f;
+inline constexpr float kMeadowSouth = -35.0f;
+inline constexpr float kMeadowNorth = 40.0f;
+inline constexpr float kMeadowEdgeWallHeight = 8.0f;
+// The Grotto's slabs (on the Meadow's floor height) and the walls round
+// them, their inner faces on the slabs' edges.
+inline constexpr float kGrottoWest = -12.0f;
+inline constexpr float kGrottoEast = 12.0f;
+inline constexpr float kGrottoSouth = -4.0f;
+inline constexpr float kGrottoNorth = 20.0f;
+inline constexpr float kGrottoWallHeight = 6.0f;
 // Where the Meadow's player starts (on the floor), facing north.
 inline constexpr float kMeadowPlayerStartX = -3.0f;
 inline constexpr float kMeadowPlayerStartZ = -6.0f;

@@ -67,10 +67,13 @@ std::vector<LinkKey> MeadowLoadingScreen()
             LinkKey::Float("lscr_txt_line2_xpos", 0.5f), LinkKey::Float("lscr_txt_line2_ypos", 0.75f)};
 }
 
-// The Meadow behind its loading screen.
+// A new game: "SaveFile.hst" back to its defaults (whatever an earlier game
+// carried or loaded, the Meadow gives its loadout alone), then the Meadow
+// behind its loading screen.
 std::vector<LinkEntry> StartTheMeadow(const std::string& meadow)
 {
-    return {LinkEntry{"LoadingScreen", MeadowLoadingScreen()},
+    return {LinkEntry{"Hist", {LinkKey::Int("Fnc", 2), LinkKey::Text("HstF", "SaveFile"), LinkKey::Int("Itm", 0)}},
+            LinkEntry{"LoadingScreen", MeadowLoadingScreen()},
             LinkEntry{"Level", {LinkKey::Int("Do", 1), LinkKey::Text("LN", meadow)}}};
 }
 

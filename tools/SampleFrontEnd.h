@@ -8,7 +8,8 @@
 // one select.
 //
 // The pad moves the focus ("CoBu" links on the items, "Focus." down and
-// up); select on "Start" fires "LoadingScreen" and "Level" to the Meadow,
+// up); select on "Start" begins a new game: "Hist" sets "SaveFile.hst" back
+// to its defaults, then "LoadingScreen" and "Level" to the Meadow,
 // on "Versus" the match start "FE:SMP" (left and right there step the mode
 // in the multiplayer history files), on "Load" goes to the saved games'
 // screen, on "Quit" the quit event; a minute without a button pressed

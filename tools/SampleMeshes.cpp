@@ -24,55 +24,30 @@ uint32_t Blend(uint32_t from, uint32_t to, float t)
     return out;
 }
 
-// A box's six faces, each drawn from both sides (the sample's materials
-// cull), its colour running from `low` at min y to `high` at max y; the
-// texture repeats every `tile` units along each face.
-MeshFileWriter::Geom Box(int32_t texture, const float lo[3], const float hi[3], uint32_t low, uint32_t high,
-                         float tile)
+// A sign board from `bottom` to `top`, `halfWidth` either side of x 0 and
+// a tenth of a unit thick, in the material `board`; each of its faces
+// along z shows the material `face` (a sign's picture) as read by a person
+// facing it (whose right is -x when looking along +z).
+void AddSign(std::vector<MeshFileWriter::Geom>& geoms, int32_t board, int32_t face, float bottom, float top,
+             float halfWidth)
 {
+    const float depth = 0.05f;
+    const float lo[3] = {-halfWidth - 0.04f, bottom, -depth}, hi[3] = {halfWidth + 0.04f, top, depth};
+    geoms.push_back(ShadedBox(board, lo, hi, 0xFF806050u, 0xFFC0A080u, 1.0f));
     std::vector<MeshFileWriter::Vertex> vertices;
     std::vector<uint32_t> indices;
-    // Each face: the axis it faces along and the side.
-    for (int axis = 0; axis < 3; ++axis) {
-        for (int side = 0; side < 2; ++side) {
-            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-            const uint32_t first = uint32_t(vertices.size());
-            for (int corner = 0; corner < 4; ++corner) {
-                const bool cu = corner == 1 || corner == 2, cv = corner >= 2;
-                MeshFileWriter::Vertex vertex{};
-                vertex.position[axis] = side ? hi[axis] : lo[axis];
-                vertex.position[u] = cu ? hi[u] : lo[u];
-                vertex.position[v] = cv ? hi[v] : lo[v];
-                vertex.uv[0] = vertex.position[u] / tile;
-                vertex.uv[1] = -vertex.position[v] / tile;
-                const float t = (vertex.position[1] - lo[1]) / (hi[1] - lo[1]);
-                vertex.colour = Blend(low, high, t);
-                vertices.push_back(vertex);
-            }
-            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u})
-                indices.push_back(first + i);
-        }
+    for (float side : {-1.0f, 1.0f}) {
+        // Seen from -z the text runs from +x to -x; from +z the other way.
+        const float z = side * (depth + 0.01f), left = -side * halfWidth;
+        const uint32_t first = uint32_t(vertices.size());
+        vertices.push_back({{left, top, z}, {0, 0}});
+        vertices.push_back({{-left, top, z}, {1, 0}});
+        vertices.push_back({{-left, bottom, z}, {1, 1}});
+        vertices.push_back({{left, bottom, z}, {0, 1}});
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u})
+            indices.push_back(first + i);
     }
-    return MeshFileWriter::TriangleList(texture, texture, vertices, indices);
-}
-
-void AddMaterials(MeshFileWriter& mesh, std::initializer_list<std::pair<const char*, int32_t>> textures)
-{
-    MaterialSectionWriter& materials = mesh.Materials();
-    for (const auto& entry : textures) {
-        MaterialSectionWriter::Stage stage;
-        stage.texture = materials.AddTexture(entry.first);
-        MaterialSectionWriter::Pass pass;
-        pass.stages.push_back(materials.AddStage(stage));
-        // Diffuse.fx; a blended material's stage 0 asks for the transparent
-        // technique (option 2 in bits 9-10), else alpha 1 draws it opaque.
-        pass.effectKey = entry.second == 2 ? 0x401 : 1;
-        MaterialSectionWriter::Material material;
-        material.passes.push_back(materials.AddPass(pass));
-        material.blendMode = entry.second;
-        materials.AddMaterial(material);
-        materials.AddEffect(pass.effectKey);
-    }
+    geoms.push_back(MeshFileWriter::TriangleList(face, face, vertices, indices));
 }
 
 // A translucent triangle as the sorter reads it (39 words): its corners,
@@ -127,31 +102,79 @@ AnimationFileWriter Swing(int32_t bone, int axis, float amplitude)
 
 } // namespace
 
+void AddSampleMaterials(MeshFileWriter& mesh, std::initializer_list<std::pair<const char*, int32_t>> textures)
+{
+    MaterialSectionWriter& materials = mesh.Materials();
+    for (const auto& entry : textures) {
+        MaterialSectionWriter::Stage stage;
+        stage.texture = materials.AddTexture(entry.first);
+        MaterialSectionWriter::Pass pass;
+        pass.stages.push_back(materials.AddStage(stage));
+        // Diffuse.fx; a blended material's stage 0 asks for the transparent
+        // technique (option 2 in bits 9-10), else alpha 1 draws it opaque.
+        pass.effectKey = entry.second == 2 ? 0x401 : 1;
+        MaterialSectionWriter::Material material;
+        material.passes.push_back(materials.AddPass(pass));
+        material.blendMode = entry.second;
+        materials.AddMaterial(material);
+        materials.AddEffect(pass.effectKey);
+    }
+}
+
+MeshFileWriter::Geom ShadedBox(int32_t texture, const float lo[3], const float hi[3], uint32_t low, uint32_t high,
+                               float tile)
+{
+    std::vector<MeshFileWriter::Vertex> vertices;
+    std::vector<uint32_t> indices;
+    // Each face: the axis it faces along and the side.
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2; ++side) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const uint32_t first = uint32_t(vertices.size());
+            for (int corner = 0; corner < 4; ++corner) {
+                const bool cu = corner == 1 || corner == 2, cv = corner >= 2;
+                MeshFileWriter::Vertex vertex{};
+                vertex.position[axis] = side ? hi[axis] : lo[axis];
+                vertex.position[u] = cu ? hi[u] : lo[u];
+                vertex.position[v] = cv ? hi[v] : lo[v];
+                vertex.uv[0] = vertex.position[u] / tile;
+                vertex.uv[1] = -vertex.position[v] / tile;
+                const float t = (vertex.position[1] - lo[1]) / (hi[1] - lo[1]);
+                vertex.colour = Blend(low, high, t);
+                vertices.push_back(vertex);
+            }
+            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u})
+                indices.push_back(first + i);
+        }
+    }
+    return MeshFileWriter::TriangleList(texture, texture, vertices, indices);
+}
+
 std::vector<uint8_t> SampleLanternMesh()
 {
     MeshFileWriter mesh;
-    AddMaterials(mesh, {{"$/Data/Textures/bark_dxt1.dds", 0}, {"$/Data/Textures/flame2.dds", 0}});
+    AddSampleMaterials(mesh, {{"$/Data/Textures/bark_dxt1.dds", 0}, {"$/Data/Textures/flame2.dds", 0}});
     const float postLo[3] = {-0.12f, -1.5f, -0.12f}, postHi[3] = {0.12f, 0.3f, 0.12f};
     const float lampLo[3] = {-0.3f, 0.3f, -0.3f}, lampHi[3] = {0.3f, 0.9f, 0.3f};
     mesh.Root().min[0] = mesh.Root().min[2] = -0.3f;
     mesh.Root().max[0] = mesh.Root().max[2] = 0.3f;
     mesh.Root().min[1] = -1.5f;
     mesh.Root().max[1] = 0.9f;
-    mesh.Root().geoms = {Box(0, postLo, postHi, 0xFF806050u, 0xFFFFF0E0u, 1.0f),
-                         Box(1, lampLo, lampHi, 0xFFFF6020u, 0xFFFFF0A0u, 1.0f)};
+    mesh.Root().geoms = {ShadedBox(0, postLo, postHi, 0xFF806050u, 0xFFFFF0E0u, 1.0f),
+                         ShadedBox(1, lampLo, lampHi, 0xFFFF6020u, 0xFFFFF0A0u, 1.0f)};
     return mesh.Build();
 }
 
 std::vector<uint8_t> SampleCrateMesh()
 {
     MeshFileWriter mesh;
-    AddMaterials(mesh, {{"$/Data/Textures/bark_dxt1.dds", 0}});
+    AddSampleMaterials(mesh, {{"$/Data/Textures/bark_dxt1.dds", 0}});
     const float lo[3] = {-0.5f, 0.0f, -0.5f}, hi[3] = {0.5f, 1.0f, 0.5f};
     for (int i = 0; i < 3; ++i) {
         mesh.Root().min[i] = lo[i];
         mesh.Root().max[i] = hi[i];
     }
-    mesh.Root().geoms = {Box(0, lo, hi, 0xFF704828u, 0xFFE0B070u, 0.5f)};
+    mesh.Root().geoms = {ShadedBox(0, lo, hi, 0xFF704828u, 0xFFE0B070u, 0.5f)};
     return mesh.Build();
 }
 
@@ -198,7 +221,7 @@ std::vector<uint8_t> SampleFigureNod()
 std::vector<uint8_t> SampleMeadowWall()
 {
     MeshFileWriter mesh;
-    AddMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}, {"$/Data/Textures/rock_uv_base.dds", 0}});
+    AddSampleMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}, {"$/Data/Textures/rock_uv_base.dds", 0}});
     mesh.Root().min[0] = -20;
     mesh.Root().max[0] = 20;
     mesh.Root().min[1] = -1.5f;
@@ -210,19 +233,19 @@ std::vector<uint8_t> SampleMeadowWall()
     const auto shade = [](float course) { return Blend(0xFF606060u, 0xFFFFFFFFu, course / 3.0f); };
     for (const std::vector<float>& box : FarWallCourses()) {
         const float course = box[1] < 0.0f ? 0.0f : 1.0f;
-        mesh.Root().geoms.push_back(Box(0, &box[0], &box[3], shade(course), shade(course + 1.0f), 2.5f));
+        mesh.Root().geoms.push_back(ShadedBox(0, &box[0], &box[3], shade(course), shade(course + 1.0f), 2.5f));
     }
     const float lo[3] = {-18.0f, 2.5f, -0.5f}, hi[3] = {18.0f, 4.5f, 0.5f};
-    mesh.Root().geoms.push_back(Box(0, lo, hi, shade(2.0f), shade(3.0f), 2.5f));
+    mesh.Root().geoms.push_back(ShadedBox(0, lo, hi, shade(2.0f), shade(3.0f), 2.5f));
     const float capLo[3] = {-17.5f, 4.5f, -0.7f}, capHi[3] = {17.5f, 6.0f, 0.7f};
-    mesh.Root().geoms.push_back(Box(1, capLo, capHi, 0xFF805030u, 0xFFFFD8A0u, 2.0f));
+    mesh.Root().geoms.push_back(ShadedBox(1, capLo, capHi, 0xFF805030u, 0xFFFFD8A0u, 2.0f));
     return mesh.Build();
 }
 
 std::vector<uint8_t> SampleGrottoFloor()
 {
     MeshFileWriter mesh;
-    AddMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}, {"$/Data/Textures/water_dxt5.dds", 2}});
+    AddSampleMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}, {"$/Data/Textures/water_dxt5.dds", 2}});
     mesh.Root().min[0] = -12;
     mesh.Root().min[2] = -4;
     mesh.Root().max[0] = 12;
@@ -246,7 +269,7 @@ std::vector<uint8_t> SampleGrottoFloor()
             sets.push_back(pool);
         }
         mesh.Root().children.push_back(
-            MeshFileWriter::Leaf(lo, hi, {Box(0, lo, slabHi, 0xFF707888u, 0xFFC0C8E0u, 3.0f)}, sets));
+            MeshFileWriter::Leaf(lo, hi, {ShadedBox(0, lo, slabHi, 0xFF707888u, 0xFFC0C8E0u, 3.0f)}, sets));
     }
     return mesh.Build();
 }
@@ -254,42 +277,60 @@ std::vector<uint8_t> SampleGrottoFloor()
 std::vector<uint8_t> SampleMeadowBlock()
 {
     MeshFileWriter mesh;
-    AddMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}, {"$/Data/Textures/rock_uv_base.dds", 0}});
+    AddSampleMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}, {"$/Data/Textures/rock_uv_base.dds", 0}});
     const float lo[3] = {-4.0f, 0.0f, -1.5f}, hi[3] = {4.0f, 3.0f, 1.5f};
     for (int i = 0; i < 3; ++i) {
         mesh.Root().min[i] = lo[i];
         mesh.Root().max[i] = hi[i];
     }
     const float middleHi[3] = {0.0f, hi[1], hi[2]}, middleLo[3] = {0.0f, lo[1], lo[2]};
-    mesh.Root().geoms = {Box(0, lo, middleHi, 0xFF707070u, 0xFFE0E0E0u, 1.5f),
-                         Box(1, middleLo, hi, 0xFF705840u, 0xFFF0D0A0u, 1.5f)};
+    mesh.Root().geoms = {ShadedBox(0, lo, middleHi, 0xFF707070u, 0xFFE0E0E0u, 1.5f),
+                         ShadedBox(1, middleLo, hi, 0xFF705840u, 0xFFF0D0A0u, 1.5f)};
     return mesh.Build();
 }
 
-std::vector<uint8_t> SampleArchMesh()
+std::vector<uint8_t> SampleArchMesh(const std::string& signTexture)
 {
     MeshFileWriter mesh;
-    AddMaterials(mesh, {{"$/Data/Textures/flame2.dds", 0}});
+    AddSampleMaterials(mesh, {{"$/Data/Textures/flame2.dds", 0}, {"$/Data/Textures/bark_dxt1.dds", 0}, {signTexture.c_str(), 0}});
     const float w = kArchHalfWidth, h = kArchHeight, post = 0.15f;
     mesh.Root().min[0] = -w - post;
     mesh.Root().max[0] = w + post;
     mesh.Root().min[1] = 0.0f;
-    mesh.Root().max[1] = h + 2.0f * post;
+    mesh.Root().max[1] = kArchTop;
     mesh.Root().min[2] = -post;
     mesh.Root().max[2] = post;
     const float westLo[3] = {-w - post, 0.0f, -post}, westHi[3] = {-w + post, h, post};
     const float eastLo[3] = {w - post, 0.0f, -post}, eastHi[3] = {w + post, h, post};
     const float lintelLo[3] = {-w - post, h, -post}, lintelHi[3] = {w + post, h + 2.0f * post, post};
-    mesh.Root().geoms = {Box(0, westLo, westHi, 0xFFFF6020u, 0xFFFFE080u, 1.0f),
-                         Box(0, eastLo, eastHi, 0xFFFF6020u, 0xFFFFE080u, 1.0f),
-                         Box(0, lintelLo, lintelHi, 0xFFFFE080u, 0xFFFFF0C0u, 1.0f)};
+    mesh.Root().geoms = {ShadedBox(0, westLo, westHi, 0xFFFF6020u, 0xFFFFE080u, 1.0f),
+                         ShadedBox(0, eastLo, eastHi, 0xFFFF6020u, 0xFFFFE080u, 1.0f),
+                         ShadedBox(0, lintelLo, lintelHi, 0xFFFFE080u, 0xFFFFF0C0u, 1.0f)};
+    AddSign(mesh.Root().geoms, 1, 2, h + 2.0f * post, kArchTop, w - 0.3f);
+    return mesh.Build();
+}
+
+std::vector<uint8_t> SampleSavePadMesh(const std::string& signTexture)
+{
+    MeshFileWriter mesh;
+    AddSampleMaterials(mesh, {{"$/Data/Textures/flame3.dds", 0}, {"$/Data/Textures/bark_dxt1.dds", 0}, {signTexture.c_str(), 0}});
+    const float half = 0.5f * kSavePadSize, signBottom = kSavePadTop - 0.8f;
+    mesh.Root().min[0] = mesh.Root().min[2] = -half;
+    mesh.Root().max[0] = mesh.Root().max[2] = half;
+    mesh.Root().min[1] = 0.0f;
+    mesh.Root().max[1] = kSavePadTop;
+    const float padLo[3] = {-half, 0.0f, -half}, padHi[3] = {half, 0.06f, half};
+    const float poleLo[3] = {-0.08f, 0.0f, -0.08f}, poleHi[3] = {0.08f, signBottom, 0.08f};
+    mesh.Root().geoms = {ShadedBox(0, padLo, padHi, 0xFF108020u, 0xFF40FF60u, 1.0f),
+                         ShadedBox(0, poleLo, poleHi, 0xFF20C040u, 0xFFA0FFB0u, 1.0f)};
+    AddSign(mesh.Root().geoms, 1, 2, signBottom, kSavePadTop, 1.6f);
     return mesh.Build();
 }
 
 std::vector<uint8_t> SamplePillarMesh(float height, uint32_t cap)
 {
     MeshFileWriter mesh;
-    AddMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}});
+    AddSampleMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}});
     const float shaft = 0.6f, top = 1.0f;
     mesh.Root().min[0] = mesh.Root().min[2] = -top;
     mesh.Root().max[0] = mesh.Root().max[2] = top;
@@ -297,8 +338,58 @@ std::vector<uint8_t> SamplePillarMesh(float height, uint32_t cap)
     mesh.Root().max[1] = height;
     const float shaftLo[3] = {-shaft, 0.0f, -shaft}, shaftHi[3] = {shaft, height - 1.0f, shaft};
     const float capLo[3] = {-top, height - 1.0f, -top}, capHi[3] = {top, height, top};
-    mesh.Root().geoms = {Box(0, shaftLo, shaftHi, 0xFF606060u, 0xFFD0D0D0u, 2.0f),
-                         Box(0, capLo, capHi, Blend(cap, 0xFF000000u, 0.4f), cap, 2.0f)};
+    mesh.Root().geoms = {ShadedBox(0, shaftLo, shaftHi, 0xFF606060u, 0xFFD0D0D0u, 2.0f),
+                         ShadedBox(0, capLo, capHi, Blend(cap, 0xFF000000u, 0.4f), cap, 2.0f)};
+    return mesh.Build();
+}
+
+std::vector<uint8_t> SampleSkyMesh(const char* texture)
+{
+    MeshFileWriter mesh;
+    AddSampleMaterials(mesh, {{texture, 0}});
+    const float lo[3] = {-kSkyHalfSide, -kSkyHalfSide, -kSkyHalfSide}, hi[3] = {kSkyHalfSide, kSkyHalfSide, kSkyHalfSide};
+    for (int i = 0; i < 3; ++i) {
+        mesh.Root().min[i] = lo[i];
+        mesh.Root().max[i] = hi[i];
+    }
+    // Hazy toward the ground, clear overhead.
+    mesh.Root().geoms = {ShadedBox(0, lo, hi, 0xFFA8B8C8u, 0xFFFFFFFFu, 40.0f)};
+    return mesh.Build();
+}
+
+std::vector<uint8_t> SampleFirePitMesh()
+{
+    MeshFileWriter mesh;
+    AddSampleMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}, {"$/Data/Textures/flame0.dds", 0},
+                        {"$/Data/Textures/flame1.dds", 0}, {"$/Data/Textures/flame2.dds", 0}});
+    const float h = kFirePitHalfSide, rim = 0.25f;
+    mesh.Root().min[0] = mesh.Root().min[2] = -h;
+    mesh.Root().max[0] = mesh.Root().max[2] = h;
+    mesh.Root().min[1] = 0.0f;
+    mesh.Root().max[1] = kFirePitTop;
+    std::vector<MeshFileWriter::Geom>& geoms = mesh.Root().geoms;
+    // A ring of stones round a bed of embers.
+    const float bedLo[3] = {-h, 0.0f, -h}, bedHi[3] = {h, 0.12f, h};
+    geoms.push_back(ShadedBox(1, bedLo, bedHi, 0xFF801000u, 0xFFFFA040u, 1.0f));
+    for (int side = 0; side < 4; ++side) {
+        const float sign = side % 2 ? 1.0f : -1.0f;
+        float lo[3] = {-h - rim, 0.0f, -h - rim}, hi[3] = {h + rim, 0.35f, h + rim};
+        const int axis = side < 2 ? 0 : 2;
+        (sign < 0 ? hi : lo)[axis] = sign * h;
+        (sign < 0 ? lo : hi)[axis] = sign * (h + rim);
+        geoms.push_back(ShadedBox(0, lo, hi, 0xFF505050u, 0xFFA0A0A0u, 0.5f));
+    }
+    // Tongues of flame, red at the foot and yellow at the tip.
+    const struct {
+        float x, z, half, height;
+        int32_t texture;
+    } tongues[] = {{-0.5f, -0.4f, 0.12f, 1.1f, 2}, {0.3f, -0.6f, 0.1f, 0.8f, 3}, {0.0f, 0.1f, 0.16f, 1.6f, 2},
+                   {0.6f, 0.4f, 0.12f, 1.2f, 3},   {-0.6f, 0.6f, 0.1f, 0.9f, 3}, {0.4f, -0.1f, 0.09f, 0.7f, 2},
+                   {-0.2f, 0.7f, 0.11f, 1.3f, 2}};
+    for (const auto& t : tongues) {
+        const float lo[3] = {t.x - t.half, 0.1f, t.z - t.half}, hi[3] = {t.x + t.half, t.height, t.z + t.half};
+        geoms.push_back(ShadedBox(t.texture, lo, hi, 0xFFFF4010u, 0xFFFFF0A0u, 1.0f));
+    }
     return mesh.Build();
 }
 

@@ -4,12 +4,16 @@
 #include "tools/PadScriptWriter.h"
 #include "tools/SampleLevelParts.h"
 #include "tools/SampleFigures.h"
+#include "tools/SampleMeshes.h"
 
 namespace Tools {
 
 namespace {
 
 constexpr const char* kHazardType = "$/Data/Actors/Hazard/Hazard.atr";
+constexpr const char* kHazardFireType = "$/Data/Actors/Hazard/HazardFire.atr";
+// The hazard's box, as large as its fire's pit and as high as its flames.
+constexpr float kHazardSide = 2.0f * kFirePitHalfSide;
 
 } // namespace
 
@@ -46,16 +50,32 @@ std::vector<std::pair<std::string, ActorTypeDescription>> PlayerDeathTypes()
     hazard.code = "BoxRegion";
     hazard.hasVariables = true;
     hazard.variables = {PropertyNode::Int("ad_ty", 8), PropertyNode::Float("ad_ed", kMeadowHazardDamage)};
-    return {{UnderDataRoot(corpse.name), corpse}, {UnderDataRoot(hazard.name), hazard}};
+
+    // Drawn only: the hazard itself meets the player.
+    ActorTypeDescription fire;
+    fire.name = kHazardFireType;
+    fire.code = "Object";
+    fire.mesh = kHazardFireMesh;
+    fire.meshBounds = {0.0f, 0.5f * kFirePitTop, 0.0f, kFirePitHalfSide + 0.3f, 0.5f * kFirePitTop,
+                       kFirePitHalfSide + 0.3f, 0.0f, 0.0f, 0.0f};
+    fire.hasVariables = true;
+    fire.variables = {PropertyNode::Int("a_soff", 0x80)};
+    return {{UnderDataRoot(corpse.name), corpse}, {UnderDataRoot(hazard.name), hazard},
+            {UnderDataRoot(fire.name), fire}};
 }
 
 InstanceActor MeadowHazard(float floorHeight)
 {
     InstanceActor hazard =
         PlacedActor(kHazardType, "hazard", {kMeadowHazardX, floorHeight + 1.0f, kMeadowHazardZ}, 60);
-    hazard.properties.push_back(PropertyNode::Vector("Scale", {2, 2, 2}));
+    hazard.properties.push_back(PropertyNode::Vector("Scale", {kHazardSide, 2, kHazardSide}));
     hazard.properties.push_back(PropertyNode::Int("TurnOn", 1));
     return hazard;
+}
+
+InstanceActor MeadowHazardFire(float floorHeight)
+{
+    return PlacedActor(kHazardFireType, "hazard_fire", {kMeadowHazardX, floorHeight, kMeadowHazardZ}, 101);
 }
 
 InstanceActor FloorAbyss(float floorHeight, int32_t id)

@@ -1,7 +1,8 @@
 #pragma once
 // The sample data of the player's death: the "Died" link that starts the
 // level again, the corpse type, the Meadow's hazard (behind the player's
-// start, out of its first view) with its type, and the abyss under a floor.
+// start, out of its first view) with its type and the fire that shows it,
+// and the abyss under a floor.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -24,14 +25,17 @@ inline constexpr const char* kCorpseType = "$/Data/Actors/Multiplayer/Players/De
 // queue, queues this level, unloads all and takes it; and its volume
 // tracking (a fluid density), so that it enters the hazard.
 void AddPlayerDeath(ActorTypeDescription& player);
-// The corpse type and the hazard's type, by their archive names.
+// The corpse type, the hazard's type and its fire's, by their archive names.
 std::vector<std::pair<std::string, ActorTypeDescription>> PlayerDeathTypes();
 // The Meadow's hazard: a box region whose damage hurts players entering it.
 InstanceActor MeadowHazard(float floorHeight);
+// What shows it: a fire in a pit as large as its floor (drawn only).
+inline constexpr const char* kHazardFireMesh = "$/Data/Meshes/HazardFire.geo";
+InstanceActor MeadowHazardFire(float floorHeight);
 // "abyss": a region of the hazard's type under the whole of a level on the
-// Meadow's floor, from 18.5 below the floor down. The floor has no walls and
-// nothing under it; the hazard's damage ends a fall off its edge, and the
-// player's "Died" link starts the level again.
+// Meadow's floor, from 18.5 below the floor down. Nothing is under the floor
+// and only the Meadow's is walled round; the hazard's damage ends a fall off
+// its edge, and the player's "Died" link starts the level again.
 InstanceActor FloorAbyss(float floorHeight, int32_t id);
 // After the Meadow's first frame: back and to the side into the hazard,
 // then stand while the death camera circles the corpse.

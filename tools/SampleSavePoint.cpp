@@ -6,6 +6,8 @@
 #include "tools/PropertyNode.h"
 #include "tools/SampleFrontEnd.h"
 #include "tools/SampleLevelParts.h"
+#include "tools/SampleMeshes.h"
+#include "tools/SampleTextures.h"
 
 namespace Tools {
 
@@ -66,6 +68,20 @@ ActorTypeDescription SavePointType()
     return type;
 }
 
+// Drawn only: the player walks onto it.
+ActorTypeDescription MarkType()
+{
+    ActorTypeDescription type;
+    type.name = SampleSavePoint::kMarkType;
+    type.code = "Object";
+    type.mesh = SampleSavePoint::kMarkMesh;
+    const float half = 0.5f * kSavePadSize;
+    type.meshBounds = { 0.0f, 0.5f * kSavePadTop, 0.0f, half, 0.5f * kSavePadTop, half, 0.0f, 0.0f, 0.0f };
+    type.hasVariables = true;
+    type.variables = { N::Int("a_soff", 0x80) };
+    return type;
+}
+
 std::string SaveWalkScript()
 {
     PadScriptWriter script;
@@ -83,6 +99,9 @@ std::string SaveWalkScript()
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleSavePointFiles()
 {
     return { { UnderDataRoot(SampleSavePoint::kType), TextBytes(ActorTypeText({ SavePointType() })) },
+        { UnderDataRoot(SampleSavePoint::kMarkType), TextBytes(ActorTypeText({ MarkType() })) },
+        { UnderDataRoot(SampleSavePoint::kMarkMesh), SampleSavePadMesh(SampleSavePoint::kMarkSign) },
+        { UnderDataRoot(SampleSavePoint::kMarkSign), SampleSignTexture("SAVE") },
         { SampleSavePoint::kPadScript, TextBytes(SaveWalkScript()) } };
 }
 
@@ -105,6 +124,15 @@ InstanceActor MeadowSavePoint(float floorHeight)
               SaveEnded(4, SampleFrontEnd::kTextSaved, 0.0f, 1.0f),
               SaveEnded(1, SampleFrontEnd::kTextNotSaved, 1.0f, 0.0f) };
     return point;
+}
+
+InstanceActor MeadowSavePointMark(float floorHeight)
+{
+    InstanceActor mark = PlacedActor(SampleSavePoint::kMarkType, SampleSavePoint::kMarkName,
+        { SampleSavePoint::kX, floorHeight, SampleSavePoint::kZ }, 100);
+    // Its sign faces south-east: the Meadow over the wall and the doorway.
+    mark.properties.push_back(N::Vector("Rot", { 0, 45, 0 }));
+    return mark;
 }
 
 } // namespace Tools

@@ -29,6 +29,13 @@ struct SampleSavePoint {
     static constexpr float kSize = 3.0f;
     static constexpr float kHeight = 3.0f;
     static constexpr const char* kPadScript = "Data/PadScripts/MeadowSave.txt";
+    // What shows it: a green pad as large as its floor and a tall green
+    // pole under a sign "SAVE", seen over the far wall from the Meadow
+    // (drawn only).
+    static constexpr const char* kMarkType = "$/Data/Actors/SavePoint/SavePointMark.atr";
+    static constexpr const char* kMarkMesh = "$/Data/Meshes/SavePointMark.geo";
+    static constexpr const char* kMarkSign = "$/Data/Textures/SavePointSign.dds";
+    static constexpr const char* kMarkName = "save_point_mark";
     // The walk's frames from the Meadow's first: through the doorway, then
     // west into the save point, then standing while the save runs.
     static constexpr int32_t kWestFrom = 520;
@@ -36,9 +43,11 @@ struct SampleSavePoint {
     static constexpr int32_t kScriptEnd = 900;
 };
 
-// The save point's type and the walk as (path under the data root, bytes).
+// The save point's type, its mark's type, mesh and sign, and the walk as
+// (path under the data root, bytes).
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleSavePointFiles();
-// The save point standing on the floor at `floorHeight`.
+// The save point standing on the floor at `floorHeight`, and its mark.
 InstanceActor MeadowSavePoint(float floorHeight);
+InstanceActor MeadowSavePointMark(float floorHeight);
 
 } // namespace Tools

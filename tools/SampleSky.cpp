@@ -1,5 +1,6 @@
 #include "tools/SampleSky.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "tools/ActorTypeWriter.h"
@@ -213,6 +214,20 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SkyPictures()
         files.push_back({std::string("Data/Textures/OnScreenGraphics/Flight/") + names[i] + ".dds",
             MakeDdsArgb(16, 16, texels)});
     }
+    // The lock-on marks: a red diamond round the locked target, a small
+    // green square round each marked one.
+    std::vector<uint32_t> lock(16 * 16, 0u), mini(16 * 16, 0u);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const int d = std::abs(2 * x - 15) + std::abs(2 * y - 15);
+            if (d >= 11 && d <= 14)
+                lock[size_t(y * 16 + x)] = 0xFFFF3020u;
+            const bool inside = x >= 4 && x <= 11 && y >= 4 && y <= 11;
+            if (inside && (x == 4 || x == 11 || y == 4 || y == 11))
+                mini[size_t(y * 16 + x)] = 0xFF40FF40u;
+        }
+    files.push_back({"Data/Textures/OnScreenGraphics/Flight/OSG_dl_FLTlock.dds", MakeDdsArgb(16, 16, lock)});
+    files.push_back({"Data/Textures/OnScreenGraphics/Flight/OSG_dl_FLTminilockgreen.dds", MakeDdsArgb(16, 16, mini)});
     return files;
 }
 

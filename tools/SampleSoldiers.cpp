@@ -23,34 +23,6 @@ constexpr int32_t kDoorPathId = 62;
 
 // ---- Meshes ----
 
-// A box's six faces, each drawn from both sides, in one colour; the
-// texture repeats every 2.5 units.
-MeshFileWriter::Geom Box(int32_t texture, const float lo[3], const float hi[3], uint32_t colour)
-{
-    std::vector<MeshFileWriter::Vertex> vertices;
-    std::vector<uint32_t> indices;
-    for (int axis = 0; axis < 3; ++axis) {
-        for (int side = 0; side < 2; ++side) {
-            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-            const uint32_t first = uint32_t(vertices.size());
-            for (int corner = 0; corner < 4; ++corner) {
-                const bool cu = corner == 1 || corner == 2, cv = corner >= 2;
-                MeshFileWriter::Vertex vertex{};
-                vertex.position[axis] = side ? hi[axis] : lo[axis];
-                vertex.position[u] = cu ? hi[u] : lo[u];
-                vertex.position[v] = cv ? hi[v] : lo[v];
-                vertex.uv[0] = vertex.position[u] / 2.5f;
-                vertex.uv[1] = -vertex.position[v] / 2.5f;
-                vertex.colour = colour;
-                vertices.push_back(vertex);
-            }
-            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u})
-                indices.push_back(first + i);
-        }
-    }
-    return MeshFileWriter::TriangleList(texture, texture, vertices, indices);
-}
-
 // Opaque boxes of one texture, their bounds around them all.
 std::vector<uint8_t> Boxes(const char* texture, const std::vector<std::vector<float>>& boxes, uint32_t colour)
 {
@@ -74,7 +46,7 @@ std::vector<uint8_t> Boxes(const char* texture, const std::vector<std::vector<fl
             mesh.Root().min[i] = std::min(mesh.Root().min[i], b[size_t(i)]);
             mesh.Root().max[i] = std::max(mesh.Root().max[i], b[size_t(i) + 3]);
         }
-        mesh.Root().geoms.push_back(Box(0, &b[0], &b[3], colour));
+        mesh.Root().geoms.push_back(ShadedBox(0, &b[0], &b[3], colour, colour, 2.5f));
     }
     return mesh.Build();
 }
@@ -234,6 +206,10 @@ std::vector<ActorTypeDescription> SampleSoldierTypes()
     region.name = "$/Data/Actors/Soldier/FallRegion.atr";
     region.code = "FallDeathRegion";
 
+    ActorTypeDescription notice;
+    notice.name = "$/Data/Actors/Soldier/DoorNotice.atr";
+    notice.code = "BoxRegion";
+
     ActorTypeDescription exit;
     exit.name = "$/Data/Actors/Soldier/GrottoExit.atr";
     exit.code = "LevelExitObject";
@@ -311,7 +287,7 @@ std::vector<ActorTypeDescription> SampleSoldierTypes()
                            N::Float("WaitInterval", G::kWait),
                            N::Int("TotalSpawns", G::kTotal),
                            N::Int("ActiveSpawns", -1)};
-    return {soldier, rifle, door, marker, region, exit, alarm, turret, dummy, sky, generator};
+    return {soldier, rifle, door, marker, region, notice, exit, alarm, turret, dummy, sky, generator};
 }
 
 std::vector<std::vector<float>> FarWallCourses()
@@ -369,6 +345,23 @@ void AddMeadowSoldiers(InstanceFileWriter& writer)
     door.properties.push_back(PropertyNode::Int("DoorStatus", 1));
     door.properties.push_back(PropertyNode::Int("LockedStatus", 1));
     writer.Actor(door);
+    // What a player who comes to the shut door is told. A region holds the
+    // points of its bottom face only by rounding: it reaches half a unit
+    // into the ground.
+    const float noticeNorth = S::kWallZ - 0.5f;
+    InstanceActor notice = PlacedActor("$/Data/Actors/Soldier/DoorNotice.atr", S::kNoticeName,
+        {S::kDoorX, kFloor + 1.0f, 0.5f * (S::kNoticeSouthZ + noticeNorth)}, 75);
+    notice.properties.push_back(PropertyNode::Vector("Scale", {S::kNoticeWidth, 3, noticeNorth - S::kNoticeSouthZ}));
+    notice.properties.push_back(PropertyNode::Int("TurnOn", 1));
+    LinkBlock told;
+    told.cause = "Entered by player with";
+    told.events = {LinkEntry{"DM:T", {LinkKey::Text("w_tmf", "$/Data/Text/Levels.txm"),
+                                      LinkKey::Int("w_tmn", S::kNoticeText),
+                                      LinkKey::Text("Font", "$/Data/Fonts/Message.fnt"), LinkKey::Float("Time", 2.0f),
+                                      LinkKey::Float("Scale", 0.5f), LinkKey::Float("ScrX", 0.5f),
+                                      LinkKey::Float("ScrY", 0.3f), LinkKey::Int("Vert", 2), LinkKey::Int("SB", 1)}}};
+    notice.links = {told};
+    writer.Actor(notice);
 
     // The marker faces the doorway (its front, -z, turned by its yaw).
     const float yaw = std::atan2(S::kMarkerX - S::kDoorX, S::kMarkerZ - S::kWallZ) * 180.0f / kPi;
@@ -414,6 +407,7 @@ void AddMeadowSoldiers(InstanceFileWriter& writer)
     setup.events = {At(S::kTryOpen, "OpenCloseDoor", {LinkKey::Int("DoorStatus", 0)}, S::kDoorName),
                     At(S::kUnlock, "LockUnlockDoor", {LinkKey::Int("LockedStatus", 0)}, S::kDoorName),
                     At(S::kOpen, "OpenCloseDoor", {LinkKey::Int("DoorStatus", 0)}, S::kDoorName),
+                    At(S::kOpen, "Turn off", {}, S::kNoticeName),
                     At(S::kBlowTime, "Damage", {LinkKey::Int("Who", 7), LinkKey::Float("Damage", S::kBlow)}, S::kName)};
     director.links = {setup};
     writer.Actor(director);

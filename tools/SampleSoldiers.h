@@ -15,8 +15,8 @@
 // which raises the sentry beyond into "Wander"); the director switches on
 // the turret, which turns to the dummy and fires; the director kills the soldier at its blow
 // time (it falls forward, in the region's direction); the player walks on
-// into the exit, which sends it to the Grotto before the Meadow's own switch
-// at 20 s. Only the door shows in the player's first view; the rest stands
+// into the exit, which sends it to the Grotto. Only the door shows in the
+// player's first view; the rest stands
 // behind the wall, far from the creature east of the gate.
 #include <cstdint>
 #include <string>
@@ -26,6 +26,7 @@
 #include "tools/ActorTypeWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/PathDataWriter.h"
+#include "tools/SampleMeshes.h"
 
 namespace Tools {
 
@@ -58,6 +59,14 @@ struct SampleSoldier {
     static constexpr int32_t kSouthNode = 4;
     static constexpr int32_t kNorthNode = 5;
     static constexpr int32_t kDoorLink = 4;
+    // Before the door, from kNoticeSouthZ to the wall and 3 either side of
+    // the doorway: a region that, entered while the door is shut, says
+    // "The door opens in a moment" (item kNoticeText of "Levels.txm"); the
+    // director switches it off as the door opens.
+    static constexpr const char* kNoticeName = "door_notice";
+    static constexpr float kNoticeSouthZ = 9.0f;
+    static constexpr float kNoticeWidth = 6.0f;
+    static constexpr int32_t kNoticeText = 5;
     // The director's door events and blow.
     static constexpr float kTryOpen = 3.0f;
     static constexpr float kUnlock = 4.0f;
@@ -75,9 +84,10 @@ struct SampleSoldier {
     static constexpr float kSoundRadius = 8.0f;
     static constexpr float kCoverRadius = 8.0f;
     static constexpr float kShotDamage = 3.0f;
-    // The exit: on the doorway's line, north of the marker.
+    // The exit: on the doorway's line, north of the marker, as wide as
+    // the archway round it.
     static constexpr float kExitZ = 29.0f;
-    static constexpr float kExitRadius = 1.2f;
+    static constexpr float kExitRadius = kArchHalfWidth;
     // The alarm box between the soldier and the sentry, which stands
     // farther north facing away from the doorway.
     static constexpr float kAlarmX = kDoorX - 3.0f;

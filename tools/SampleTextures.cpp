@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tools/DdsWriter.h"
+#include "tools/PixelLetters.h"
 
 namespace Tools {
 
@@ -188,6 +189,34 @@ std::vector<uint32_t> GlassPicture()
     });
 }
 
+std::vector<uint32_t> SkyPicture()
+{
+    return Draw([](float u, float v) {
+        const float cloud = std::clamp((Fractal(u, v, 4, 4, 61) - 0.5f) / 0.25f, 0.0f, 1.0f);
+        const float fine = Fractal(u, v, 16, 2, 62);
+        const float white = Smooth(cloud) * (0.85f + 0.15f * fine);
+        return Colour(0.42f + 0.53f * white, 0.62f + 0.35f * white, 0.92f + 0.06f * white);
+    });
+}
+
+std::vector<uint32_t> SignPicture(const std::string& words)
+{
+    const uint32_t board = Colour(0.24f, 0.15f, 0.08f), rim = Colour(0.62f, 0.45f, 0.22f);
+    std::vector<uint32_t> picture(size_t(kSignWidth) * kSignHeight, board);
+    for (uint32_t y = 0; y < kSignHeight; ++y)
+        for (uint32_t x = 0; x < kSignWidth; ++x)
+            if (x < 2 || y < 2 || x >= kSignWidth - 2 || y >= kSignHeight - 2)
+                picture[size_t(y) * kSignWidth + x] = rim;
+    // As large as the board holds, three pixels a letter's pixel at most.
+    uint32_t scale = 3;
+    while (scale > 1 && PixelLetters::TextWidth(words, scale) > kSignWidth - 8)
+        --scale;
+    const uint32_t width = PixelLetters::TextWidth(words, scale);
+    PixelLetters::Draw(picture, kSignWidth, (kSignWidth - std::min(width, kSignWidth)) / 2,
+                       (kSignHeight - PixelLetters::kHeight * scale) / 2, words, scale, Colour(1.0f, 0.9f, 0.55f));
+    return picture;
+}
+
 std::vector<uint8_t> SampleStoneTexture()
 {
     return Compressed(1, StonePicture());
@@ -211,6 +240,16 @@ std::vector<uint8_t> SampleWaterTexture()
 std::vector<uint8_t> SampleGlassTexture()
 {
     return Compressed(5, GlassPicture());
+}
+
+std::vector<uint8_t> SampleSkyTexture()
+{
+    return Compressed(1, SkyPicture());
+}
+
+std::vector<uint8_t> SampleSignTexture(const std::string& words)
+{
+    return MakeDdsCompressed(1, kSignWidth, kSignHeight, MipChain(kSignWidth, kSignHeight, SignPicture(words)));
 }
 
 } // namespace Tools

@@ -5,6 +5,7 @@
 // tile: a wrong texture coordinate, address mode, filter or mip level shows
 // in the picture.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Tools {
@@ -23,6 +24,14 @@ std::vector<uint32_t> BarkPicture();
 std::vector<uint32_t> WaterPicture();
 // Pale glass with diagonal streaks, mostly see-through.
 std::vector<uint32_t> GlassPicture();
+// A clear blue sky with soft white clouds.
+std::vector<uint32_t> SkyPicture();
+
+// A sign's face, kSignWidth x kSignHeight: `words` (capitals, see
+// PixelLetters) in pale yellow on a dark board with a lighter rim.
+inline constexpr uint32_t kSignWidth = 128;
+inline constexpr uint32_t kSignHeight = 32;
+std::vector<uint32_t> SignPicture(const std::string& words);
 
 // The DDS files: DXT1 for the opaque ones, DXT5 for water and glass.
 std::vector<uint8_t> SampleStoneTexture();
@@ -30,5 +39,7 @@ std::vector<uint8_t> SampleGrassTexture();
 std::vector<uint8_t> SampleBarkTexture();
 std::vector<uint8_t> SampleWaterTexture();
 std::vector<uint8_t> SampleGlassTexture();
+std::vector<uint8_t> SampleSkyTexture();
+std::vector<uint8_t> SampleSignTexture(const std::string& words);
 
 } // namespace Tools

@@ -1,5 +1,7 @@
 #include "tools/SampleWays.h"
 
+#include <cctype>
+
 #include "tools/ActorTypeWriter.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/SampleDataWriter.h"
@@ -8,9 +10,15 @@
 #include "tools/SampleMeshes.h"
 #include "tools/SampleRange.h"
 #include "tools/SampleSoldiers.h"
+#include "tools/SampleTextures.h"
 #include "tools/SampleWilds.h"
 
 namespace Tools {
+
+std::string WayArchType(const std::string& to)
+{
+    return "$/Data/Actors/Ways/WayArch" + to + ".atr";
+}
 
 ActorTypeDescription WayExitType(const char* type, const char* destination)
 {
@@ -28,14 +36,34 @@ namespace {
 
 using N = PropertyNode;
 
+// The levels an archway leads to, as its type and its sign name them.
+const char* const kArchDestinations[] = { "Grotto", "Range", "Wilds", "Grove", "Sky", "Meadow" };
+
+std::string ArchMesh(const std::string& to)
+{
+    return "$/Data/Meshes/Ways/WayArch" + to + ".geo";
+}
+
+std::string ArchSign(const std::string& to)
+{
+    return "$/Data/Textures/Ways/WayArch" + to + ".dds";
+}
+
+std::string Capitals(std::string words)
+{
+    for (char& c : words)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return words;
+}
+
 // Drawn only: it must not stand in a walk's way.
-ActorTypeDescription Arch()
+ActorTypeDescription Arch(const std::string& to)
 {
     ActorTypeDescription arch;
-    arch.name = SampleWays::kArchType;
+    arch.name = WayArchType(to);
     arch.code = "Object";
-    arch.mesh = SampleWays::kArchMesh;
-    arch.meshBounds = { 0.0f, 0.5f * kArchHeight, 0.0f, kArchHalfWidth + 0.2f, 0.5f * kArchHeight + 0.2f, 0.2f,
+    arch.mesh = ArchMesh(to);
+    arch.meshBounds = { 0.0f, 0.5f * kArchTop, 0.0f, kArchHalfWidth + 0.2f, 0.5f * kArchTop + 0.2f, 0.2f,
         0.0f, 0.0f, 0.0f };
     arch.hasVariables = true;
     arch.variables = { N::Int("a_soff", 0x80) };
@@ -70,8 +98,11 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleWayFiles()
              WayExitType(SampleWays::kWildsExitType, SampleWilds::kLevel),
              WayExitType(SampleWays::kMeadowExitType, SampleDataSet::kFirstLevel) })
         files.push_back({ UnderDataRoot(type.name), TextBytes(ActorTypeText({ type })) });
-    files.push_back({ UnderDataRoot(SampleWays::kArchType), TextBytes(ActorTypeText({ Arch() })) });
-    files.push_back({ UnderDataRoot(SampleWays::kArchMesh), SampleArchMesh() });
+    for (const char* to : kArchDestinations) {
+        files.push_back({ UnderDataRoot(WayArchType(to)), TextBytes(ActorTypeText({ Arch(to) })) });
+        files.push_back({ UnderDataRoot(ArchMesh(to)), SampleArchMesh(ArchSign(to)) });
+        files.push_back({ UnderDataRoot(ArchSign(to)), SampleSignTexture(Capitals(to)) });
+    }
     files.push_back({ SampleWays::kPadScript, TextBytes(WaysWalkScript()) });
     return files;
 }
@@ -91,14 +122,14 @@ InstanceActor RangeWildsExit(float floorHeight)
 std::vector<InstanceActor> MeadowWayArches(float floorHeight)
 {
     using S = SampleSoldier;
-    return { PlacedActor(SampleWays::kArchType, "grotto_exit_arch", { S::kDoorX, floorHeight, S::kExitZ }, 96),
-        PlacedActor(SampleWays::kArchType, "range_exit_arch",
+    return { PlacedActor(WayArchType("Grotto"), "grotto_exit_arch", { S::kDoorX, floorHeight, S::kExitZ }, 96),
+        PlacedActor(WayArchType("Range"), "range_exit_arch",
             { SampleWays::kRangeExitX, floorHeight, SampleWays::kRangeExitZ }, 97) };
 }
 
 InstanceActor RangeWildsArch(float floorHeight)
 {
-    return PlacedActor(SampleWays::kArchType, "wilds_exit_arch",
+    return PlacedActor(WayArchType("Wilds"), "wilds_exit_arch",
         { SampleWays::kWildsExitX, floorHeight, SampleWays::kWildsExitZ }, 41);
 }
 
@@ -110,7 +141,7 @@ InstanceActor GrottoMeadowExit(float floorHeight)
 
 InstanceActor GrottoMeadowArch(float floorHeight)
 {
-    return PlacedActor(SampleWays::kArchType, "meadow_exit_arch",
+    return PlacedActor(WayArchType("Meadow"), "meadow_exit_arch",
         { SampleWays::kMeadowExitX, floorHeight, SampleWays::kMeadowExitZ }, 8);
 }
 

@@ -4,8 +4,9 @@
 // far wall, east of the Grotto's exit) and from the Range to the Wilds
 // (beyond its target board), and the Grotto's way back to the Meadow.
 // An exit has no look of its own: a glowing archway, drawn only, stands
-// round each, so a person sees where it leads on. The
-// pad script
+// round each, a sign on it naming the level it leads to, so a person sees
+// where it leads on; the exit takes a player anywhere between its posts.
+// The pad script
 // "Data/PadScripts/WaysWalk.txt" walks a person's way from the Meadow's
 // start: the soldier scene's walk to the doorway, through it, east and
 // north into the Range's exit; in the Range north along the pickups, round
@@ -17,6 +18,7 @@
 
 #include "tools/ActorTypeWriter.h"
 #include "tools/InstanceFileWriter.h"
+#include "tools/SampleMeshes.h"
 
 namespace Tools {
 
@@ -31,7 +33,9 @@ struct SampleWays {
     // the player's start.
     static constexpr float kMeadowExitX = -8.0f;
     static constexpr float kMeadowExitZ = 16.0f;
-    static constexpr float kRadius = 1.2f;
+    // As wide as the archway: a player between its posts, off its middle
+    // too, stands in the exit.
+    static constexpr float kRadius = kArchHalfWidth;
     static constexpr float kHeight = 3.0f;
     // In the Meadow: past the doorway, east of the Grotto's exit and beyond
     // the turret's reach.
@@ -40,10 +44,6 @@ struct SampleWays {
     // In the Range: on its path north, 6 beyond the target board.
     static constexpr float kWildsExitX = 0.0f;
     static constexpr float kWildsExitZ = 30.0f;
-    // The archway round an exit, its opening facing south, the way a person
-    // comes from in both levels (in the Range it shows over the board).
-    static constexpr const char* kArchType = "$/Data/Actors/Ways/WayArch.atr";
-    static constexpr const char* kArchMesh = "$/Data/Meshes/WayArch.geo";
     static constexpr const char* kPadScript = "Data/PadScripts/WaysWalk.txt";
     // The walk's last frame in each level, counted from its first: the
     // exit is reached well before.
@@ -54,6 +54,11 @@ struct SampleWays {
 // A level exit's type: a cylinder of kRadius and kHeight leading to
 // `destination`.
 ActorTypeDescription WayExitType(const char* type, const char* destination);
+// The type of the archway round an exit to the level named `to` ("Grotto",
+// "Range", "Wilds", "Grove", "Sky" or "Meadow"): its opening faces along z
+// (south, the way a person comes from, but in the Wilds; in the Range it
+// shows over the board), its sign reads `to` in capitals.
+std::string WayArchType(const std::string& to);
 // The two exits' types and the walk as (path under the data root, bytes).
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleWayFiles();
 // The Meadow's exit to the Range and the Range's to the Wilds, standing on

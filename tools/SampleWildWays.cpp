@@ -52,14 +52,14 @@ std::vector<InstanceActor> WildsGroveWay(float floorHeight)
 {
     const std::vector<float> at { SampleWildWays::kGroveExitX, floorHeight, SampleWildWays::kGroveExitZ };
     return { PlacedActor(SampleWildWays::kGroveExitType, SampleWildWays::kGroveExitName, at, 201),
-        PlacedActor(SampleWays::kArchType, "grove_exit_arch", at, 202) };
+        PlacedActor(WayArchType("Grove"), "grove_exit_arch", at, 202) };
 }
 
 std::vector<InstanceActor> GroveSkyWay(float floorHeight)
 {
     const std::vector<float> at { SampleWildWays::kSkyExitX, floorHeight, SampleWildWays::kSkyExitZ };
     return { PlacedActor(SampleWildWays::kSkyExitType, SampleWildWays::kSkyExitName, at, 201),
-        PlacedActor(SampleWays::kArchType, "sky_exit_arch", at, 202) };
+        PlacedActor(WayArchType("Sky"), "sky_exit_arch", at, 202) };
 }
 
 } // namespace Tools

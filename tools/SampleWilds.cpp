@@ -656,4 +656,17 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleWildsFiles()
     return files;
 }
 
+std::vector<uint8_t> SamplePoolMesh()
+{
+    return PoolMesh();
+}
+
+ActorTypeDescription SamplePoolType(const char* name, const char* mesh)
+{
+    ActorTypeDescription pool = Pool();
+    pool.name = name;
+    pool.mesh = mesh;
+    return pool;
+}
+
 } // namespace Tools

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/ActorTypeWriter.h"
+
 namespace Tools {
 
 struct SampleWilds {
@@ -104,5 +106,11 @@ struct SampleWilds {
 // The Wilds' files as (path under the data root, bytes): the level, its
 // instances, its actor types and the pad script.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleWildsFiles();
+// The pool of the Meadow's floor (tools/SampleMoves.h) as the player sees
+// it, placed at the origin: its stone bottom and walls, the bank and the
+// water's surface; the Wilds and the Meadow draw it. Its type, named
+// `name`, of the mesh `mesh`.
+std::vector<uint8_t> SamplePoolMesh();
+ActorTypeDescription SamplePoolType(const char* name, const char* mesh);
 
 } // namespace Tools

@@ -15,7 +15,7 @@ class Win32DX8_VRAM;
 class GameTextureImages : public TextureImageServices {
 public:
     // The longest file name kept (video memory keeps as many characters).
-    static constexpr size_t kNameBytes = 264;
+    static constexpr size_t kNameBytes = 512;
 
     explicit GameTextureImages(Win32DX8_Engine& engine);
     ~GameTextureImages() override;

@@ -4,6 +4,7 @@
 
 #include "App/Game/GameApplication.h"
 #include "App/GameSettings.h"
+#include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Memory/EngineHeap.h"
 #include "Engine/Core/Memory/MemoryHooks.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
@@ -52,6 +53,10 @@ int GameWinMain(HINSTANCE instance, const GameStartOptions& options)
                     MB_OK);
         Platform::Exit(-1);
     }
+    // A deeper folder does not fit the game's path buffers: said at once,
+    // rather than as files that cannot be found.
+    if (const String refusal = GameSettings::InstallFolderRefusal(); !refusal.IsEmpty())
+        Fatal("%s", refusal.CStr());
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     std::srand(timeGetTime());
     EngineRuntimeInit();

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "App/GameSettings.h"
+#include "App/Save/SaveFolderHooks.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Files/PathForMessage.h"
 #include "Engine/Core/Memory/MemoryHooks.h"
@@ -30,6 +31,11 @@ struct AreaSpec {
     int32_t slotSize;
 };
 constexpr AreaSpec kAreas[SaveDevice::kAreaCount] = {{"Save Game", 4, 250}, {"Single Player Options", 1, 100}};
+
+char FoldCase(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
 
 int32_t Blocks(uint64_t bytes)
 {
@@ -330,7 +336,7 @@ void SaveDevice::Enumerate()
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
-        if (RemoveLeftover(found.cFileName))
+        if (RemoveLeftover(found))
             continue;
         ++m_filesSeen;
         LogPrintf("savegame(%d): %s\n", m_filesSeen, found.cFileName);
@@ -350,8 +356,47 @@ void SaveDevice::Enumerate()
                 matched = true;
             }
         }
+        if (!matched)
+            TellOtherCase(found.cFileName);
     } while (FindNextFileA(search, &found));
     FindClose(search);
+}
+
+bool SaveDevice::SlotOf(const char* fileName, size_t length, bool anyCase, int* area, int* slot) const
+{
+    for (int a = 0; a < m_areaCount; ++a) {
+        for (int s = 0; s < m_areas[a].slotCount; ++s) {
+            char name[sizeof(SaveSlot::fileName)];
+            if (!m_areas[a].SlotFileName(s, name, sizeof name) || std::strlen(name) != length)
+                continue;
+            bool same = true;
+            for (size_t i = 0; i < length && same; ++i)
+                same = anyCase ? FoldCase(name[i]) == FoldCase(fileName[i]) : name[i] == fileName[i];
+            if (!same)
+                continue;
+            *area = a;
+            *slot = s;
+            return true;
+        }
+    }
+    return false;
+}
+
+void SaveDevice::TellOtherCase(const char* fileName)
+{
+    // The slot's file is the one of its exact name: writing, listing and
+    // loading all take that one, and one whose case differs is the player's.
+    int a = 0, s = 0;
+    if (!SlotOf(fileName, std::strlen(fileName), true, &a, &s) || (m_told[a][s] & kToldOtherCase))
+        return;
+    m_told[a][s] |= kToldOtherCase;
+    char name[sizeof(SaveSlot::fileName)];
+    m_areas[a].SlotFileName(s, name, sizeof name);
+    char path[kPathCapacity];
+    std::snprintf(path, sizeof path, "%s%s", m_areas[a].folder, fileName);
+    LogPrintf("Save file '%s' is not the slot file \"%s\": the names differ in letter case, and the game lists, "
+              "loads and saves that slot as \"%s\" only.\n",
+        PathForMessage(path).CStr(), name, name);
 }
 
 bool SaveDevice::TargetPaths(char* path, size_t pathCapacity, char* temporary, size_t temporaryCapacity) const
@@ -371,34 +416,41 @@ bool SaveDevice::TargetPaths(char* path, size_t pathCapacity, char* temporary, s
     return true;
 }
 
-bool SaveDevice::RemoveLeftover(const char* fileName)
+bool SaveDevice::RemoveLeftover(const WIN32_FIND_DATAA& found)
 {
     // Only a slot file's own temporary file: other files in the folder are the player's.
+    const char* fileName = found.cFileName;
     const size_t length = std::strlen(fileName);
     const size_t suffix = sizeof kTemporarySuffix - 1;
-    if (length <= suffix || std::strcmp(fileName + length - suffix, kTemporarySuffix) != 0)
+    int a = 0, s = 0;
+    if (length <= suffix || std::strcmp(fileName + length - suffix, kTemporarySuffix) != 0 ||
+        !SlotOf(fileName, length - suffix, false, &a, &s))
         return false;
-    for (int a = 0; a < m_areaCount; ++a) {
-        for (int s = 0; s < m_areas[a].slotCount; ++s) {
+    char path[kPathCapacity];
+    std::snprintf(path, sizeof path, "%s%s", m_areas[a].folder, fileName);
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        // No write made it: it stays, and is listed as any other entry.
+        if (!(m_told[a][s] & kToldLeftover)) {
+            m_told[a][s] |= kToldLeftover;
             char name[sizeof(SaveSlot::fileName)];
-            if (!m_areas[a].SlotFileName(s, name, sizeof name) || std::strlen(name) != length - suffix ||
-                std::strncmp(name, fileName, length - suffix) != 0)
-                continue;
-            char path[kPathCapacity];
-            std::snprintf(path, sizeof path, "%s%s", m_areas[a].folder, fileName);
-            if (DeleteFileA(path))
-                LogPrintf("Save file '%s' was left unfinished by a write that never ended; it is removed.\n",
-                    PathForMessage(path).CStr());
-            else {
-                const int error = errno;
-                LogPrintf("Save file '%s' was left unfinished by a write that never ended and could not be "
-                          "removed: %s.\n",
-                    PathForMessage(path).CStr(), std::strerror(error));
-            }
-            return true;
+            m_areas[a].SlotFileName(s, name, sizeof name);
+            LogPrintf("Save file '%s' is a folder where a save of \"%s\" puts its temporary file: it is left as "
+                      "it is, and that slot cannot be saved while it is there.\n",
+                PathForMessage(path).CStr(), name);
         }
+        return false;
     }
-    return false;
+    errno = 0;
+    if (DeleteFileA(path)) {
+        LogPrintf("Save file '%s' was left unfinished by a write that never ended; it is removed.\n",
+            PathForMessage(path).CStr());
+    } else if (!(m_told[a][s] & kToldLeftover)) {
+        const int error = errno;
+        m_told[a][s] |= kToldLeftover;
+        LogPrintf("Save file '%s' was left unfinished by a write that never ended and could not be removed: %s.\n",
+            PathForMessage(path).CStr(), error ? std::strerror(error) : "it is not a file");
+    }
+    return true;
 }
 
 void SaveDevice::ReportWriteFailure(const char* step, int error) const
@@ -425,24 +477,32 @@ int SaveDevice::Transfer(bool write)
             return -1;
         }
         const SaveArea& area = m_areas[m_currentArea];
+        char step[kPathCapacity + 48];
         if (write) {
             errno = 0;
-            if (!CreateDirectoryA(area.folder, nullptr) && errno != EEXIST) {
-                char step[sizeof(SaveArea::folder) + 48];
-                std::snprintf(step, sizeof step, "the save folder '%s' could not be made",
-                    PathForMessage(area.folder).CStr());
-                ReportWriteFailure(step, errno);
-                Finish(0, error);
-                return -1;
+            if (!g_saveFolderHooks.MakeFolder(area.folder)) {
+                const int made = errno;
+                if (made != EEXIST) {
+                    std::snprintf(step, sizeof step, "the save folder '%s' could not be made",
+                        PathForMessage(area.folder).CStr());
+                    ReportWriteFailure(step, made);
+                    Finish(0, error);
+                    return -1;
+                }
             }
         }
         errno = 0;
         m_file = g_fileHooks.Open(write ? temporary : path, write ? "wb" : "rb");
         if (!m_file) {
+            const int opened = errno;
             if (write) {
-                char step[sizeof(SaveArea::folder) + 48];
-                std::snprintf(step, sizeof step, "the save folder '%s' takes no new file", area.folder);
-                ReportWriteFailure(step, errno);
+                if (opened == EISDIR)
+                    std::snprintf(step, sizeof step, "its temporary file '%s' could not be made",
+                        PathForMessage(temporary).CStr());
+                else
+                    std::snprintf(step, sizeof step, "the save folder '%s' takes no new file",
+                        PathForMessage(area.folder).CStr());
+                ReportWriteFailure(step, opened);
             }
             Finish(0, error);
             return -1;
@@ -502,24 +562,26 @@ bool SaveDevice::Commit()
         return false;
     }
     errno = 0;
-    if (!MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!g_saveFolderHooks.Rename(temporary, path)) {
         const int error = errno;
-        // A rename that took place but whose folder could not be synced leaves the new file.
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA(temporary, &found);
-        const bool renamed = search == INVALID_HANDLE_VALUE;
-        if (!renamed)
-            FindClose(search);
         char step[kPathCapacity + 48];
-        std::snprintf(step, sizeof step, renamed ? "syncing the save folder failed" : "renaming '%s' over it failed",
-                      temporary);
+        std::snprintf(step, sizeof step, "renaming '%s' over it failed", PathForMessage(temporary).CStr());
         ReportWriteFailure(step, error);
-        if (!renamed)
-            DeleteFileA(temporary);
+        DeleteFileA(temporary);
         m_temporary = false;
         return false;
     }
     m_temporary = false;
+    // The new file is in place: a folder that cannot be synced leaves a
+    // written save that a power cut may still take.
+    const char* folder = m_areas[m_currentArea].folder;
+    errno = 0;
+    if (!g_saveFolderHooks.SyncFolder(folder)) {
+        const int error = errno;
+        LogPrintf("Save file '%s' is written, but syncing the save folder '%s' failed: %s; the save may not "
+                  "survive a power cut.\n",
+            PathForMessage(path).CStr(), PathForMessage(folder).CStr(), std::strerror(error));
+    }
     return true;
 }
 

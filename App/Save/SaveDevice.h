@@ -11,11 +11,16 @@
 // and then renamed over the slot file, so a kill at any moment leaves the old
 // file or the new one. A temporary file a killed write left is removed at the
 // next mount. Every failed step gets one log line naming the file and why.
+// A slot's file is the one of its exact name: the scan, the reads and the
+// writes all take that one, and a file whose name differs in letter case
+// alone is the player's (told once).
 #include <cstdint>
 
 #include "App/Save/SaveArea.h"
 #include "App/Save/SaveSlot.h"
 #include "Engine/Core/Files/FileHooks.h"
+
+struct WIN32_FIND_DATAA;
 
 class SaveDevice {
 public:
@@ -108,12 +113,20 @@ private:
     void RefreshDiskSpace();
     void Enumerate();
     // A slot's temporary file found by the scan is removed (with a line);
-    // true when the name is one.
-    bool RemoveLeftover(const char* fileName);
+    // true when the entry was one. One that cannot be removed, or is a
+    // folder (which stays, listed as any other entry), is told once.
+    bool RemoveLeftover(const WIN32_FIND_DATAA& found);
+    // The slot whose file name is the first `length` characters of the name,
+    // in the same case or in any case.
+    bool SlotOf(const char* fileName, size_t length, bool anyCase, int* area, int* slot) const;
+    // An entry whose name is a slot's in another case: one line, once.
+    void TellOtherCase(const char* fileName);
     // 0 while moving, 1 when done, -1 when it failed (the request finished).
     int Transfer(bool write);
     // Syncs, closes and renames the written temporary file over the slot
-    // file; false (the temporary file removed, the line logged) on failure.
+    // file, then syncs the folder; false (the temporary file removed, the
+    // line logged) when the slot file still holds what it held. A folder
+    // that cannot be synced after the rename gets its line and is no failure.
     bool Commit();
     // One line: the slot file could not be written, at which step and why.
     void ReportWriteFailure(const char* step, int error) const;
@@ -159,6 +172,10 @@ private:
     int32_t m_totalBlocks = 0;
     int32_t m_usedBlocks = 0;
     int32_t m_freeBlocks = 0;
+    // What the scans have told of each slot already (a file in another case,
+    // a leftover that stays): every job scans again.
+    enum : uint8_t { kToldOtherCase = 1, kToldLeftover = 2 };
+    uint8_t m_told[kAreaCount][kSlotsPerArea] = {};
 };
 
 // Creates the instance (false when it cannot be allocated); the engine's name is ignored.

@@ -45,7 +45,7 @@ void* VideoPlayer::Play(const char* name, float playValue)
     char request[kPathCapacity + 16];
     std::snprintf(request, sizeof request, "$/Data/Video%s", part);
     const char* resolved = ResolveGamePath(request);
-    // Paths longer than the player's 260 characters are cut.
+    // Paths longer than the player's 511 characters are cut.
     if (std::snprintf(m_primaryPath, sizeof m_primaryPath, "%s", resolved ? resolved : request) < 0)
         m_primaryPath[0] = '\0';
     MakeAvi(m_primaryPath);

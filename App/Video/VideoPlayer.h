@@ -12,7 +12,8 @@ using VideoCompletionCallback = void (*)(void* argument);
 
 class VideoPlayer : public RenderManager {
 public:
-    static constexpr int kPathCapacity = 260;
+    // A resolved name's room (the game's path buffers).
+    static constexpr int kPathCapacity = 512;
 
     VideoPlayer();
     ~VideoPlayer() override;

@@ -19,7 +19,8 @@ public:
         kOwnDepth = 0x4,
         kScreen = 0x6,
     };
-    static constexpr int32_t kNameLength = 264;
+    // A resolved file name's room (the game's path buffers).
+    static constexpr int32_t kNameLength = 512;
 
     VRAM_Node(int32_t handle, Win32DX8_VRAM* manager, int32_t fileFormat);
     virtual ~VRAM_Node();

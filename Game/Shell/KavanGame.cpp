@@ -569,13 +569,43 @@ float KavanGame::GetSavedPlayerHealth()
 
 void KavanGame::SavePlayerState()
 {
+    // What is written now is carried into the next level: a loaded game's
+    // weapons are no longer taken as they are.
+    m_loadedGameLevel.Clear();
+    WritePlayerState(true);
+}
+
+void KavanGame::SavePlayerStateForGameSave(std::vector<int32_t>& entered)
+{
+    entered.clear();
+    if (HistoryFile* save = FindHistoryFile("SaveFile.hst"))
+        for (int32_t i = 1; i <= save->Count(); ++i)
+            entered.push_back(save->GetValue(i));
+    WritePlayerState(false);
+}
+
+void KavanGame::RestoreSaveFileItems(const std::vector<int32_t>& entered)
+{
+    HistoryFile* save = FindHistoryFile("SaveFile.hst");
+    if (!save || size_t(save->Count()) != entered.size())
+        return;
+    for (int32_t i = 1; i <= save->Count(); ++i)
+        save->GetItem(i).value = entered[size_t(i - 1)];
+}
+
+void KavanGame::WritePlayerState(bool leaving)
+{
     Actor* player = m_currentPlayer.Get();
     HistoryFile* save = FindHistoryFile("SaveFile.hst");
     if (!player || !save)
         return;
     // The weapon inventory writes its carry-over state first.
-    if (Player* carried = ToPlayer(player))
-        carried->GetInventory().SaveOnLevelExit();
+    if (Player* carried = ToPlayer(player)) {
+        if (leaving)
+            carried->GetInventory().SaveOnLevelExit();
+        else
+            carried->GetInventory().SaveForGameSave();
+    }
     int32_t health = int32_t(player->GetHealth());
     save->SetValue(kSavedHealthItem, health < 1 ? 1 : health);
 }
@@ -584,6 +614,17 @@ void KavanGame::ReleaseSavedPlayer()
 {
     m_fullHealthRequest = 0;
     m_currentPlayer.Clear();
+    m_loadedGameLevel.Clear();
+}
+
+bool KavanGame::EntersLoadedGame(const Level* level)
+{
+    if (m_loadedGameLevel.IsEmpty())
+        return false;
+    if (level && CompareNoCase(level->GetName(), m_loadedGameLevel.CStr()) == 0)
+        return true;
+    m_loadedGameLevel.Clear();
+    return false;
 }
 
 void KavanGame::LoadPendingLevel()
@@ -597,7 +638,7 @@ void KavanGame::LoadPendingLevel()
     String name(m_pendingLevelName);
     RequestLevel(name.CStr(), 0, 0, nullptr);
     m_pendingLevelName.Clear();
-    m_enteringLoadedGame = true;
+    m_loadedGameLevel = GetPendingRequest().name;
 }
 
 // ---- Factories ----

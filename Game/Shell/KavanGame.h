@@ -7,6 +7,7 @@
 // frame, packs and unpacks the save buffers, and carries the game-wide
 // flags that players, weapons, AI and script events read.
 #include <cstdint>
+#include <vector>
 
 #include "Engine/Core/Data/TableFont.h"
 #include "Engine/Core/Text/String.h"
@@ -27,6 +28,10 @@ class KavanGame : public Game, public FontFactory {
 public:
     // Whether the level file of a data name can be opened (archives too).
     static bool LevelFileExists(const char* name);
+    // Why a save's level cannot be entered, for the line that refuses the
+    // load; empty when the name lies under the data root and names a level
+    // file (an actor type file whose first type is its own).
+    String SavedLevelFault(const char* name) const;
     // The frame-time ring's length.
     static constexpr int kSmoothingSamples = 8;
     // The loading screen's text buffers.
@@ -156,8 +161,15 @@ public:
     // (100 without that file).
     float GetSavedPlayerHealth();
     // The current player's carry-over state and its health (truncated, at
-    // least 1) into "SaveFile.hst"; nothing without both.
+    // least 1) into "SaveFile.hst"; nothing without both. The level is being
+    // left: the next level's entry reads them.
     void SavePlayerState();
+    // The same for a game save made while the level goes on, the items as
+    // they were kept in `entered` for RestoreSaveFileItems once the save is
+    // packed: the game in play keeps what its level was entered with, which
+    // a restart of the level reads again.
+    void SavePlayerStateForGameSave(std::vector<int32_t>& entered);
+    void RestoreSaveFileItems(const std::vector<int32_t>& entered);
     // Forgets the full-health request and the current player.
     void ReleaseSavedPlayer();
     void RequestFullHealth() { m_fullHealthRequest = 1; }
@@ -168,15 +180,13 @@ public:
     // LoadPendingLevel, which empties it.
     const char* GetPendingLevelName() const { return m_pendingLevelName.CStr(); }
     void SetPendingLevelName(const char* name) { m_pendingLevelName = name ? name : ""; }
-    // True once after a saved game's level was requested: the first player to
-    // enter a level then takes the saved weapons as they are, for the save
-    // already holds what that level's loadout gave.
-    bool TakeEnteringLoadedGame()
-    {
-        const bool loaded = m_enteringLoadedGame;
-        m_enteringLoadedGame = false;
-        return loaded;
-    }
+    // Whether a player entering `level` takes the saved weapons as they are,
+    // for the save already holds what that level's loadout gave: the level a
+    // loaded game requested, entered the first time or again at a restart.
+    // Entering any other level ends that, as do quitting to the menu and
+    // saving the state for the next level: a load whose level never came
+    // leaves nothing to the next game.
+    bool EntersLoadedGame(const Level* level);
     void LoadPendingLevel();
 
     // A screen that waits for a player in a level of play (the match's
@@ -192,6 +202,10 @@ public:
     HistoryFile* FindHistoryFile(const char* fileName) const;
     HistoryFile* GetOptionsHistory() const { return RememberedHistoryFiles().options; }
     HistoryFile* GetFrontEndHistory() const { return RememberedHistoryFiles().frontEnd; }
+    // The options' language and volume, and every item of a file a save
+    // packs (a byte each), where the history holds a file's defaults
+    // (KavanGameHistoryRanges.cpp).
+    bool GetHistoryItemRange(const char* fileName, int32_t item, HistoryItemRange* range) override;
 
     // The save buffers (Saves/KavanGameSaves.cpp): false when nothing was
     // packed (no player or no queued level for a saved game, a missing
@@ -250,6 +264,9 @@ private:
     // and the reason, the load made a failure (its screen says so) and the
     // slot marked damaged in "MemoryUnit.hst".
     void RefuseGameSave(SaveRequest* request, const char* reason);
+    // The player's state into "SaveFile.hst", for a level left or (not
+    // `leaving`) for a game save while the level goes on.
+    void WritePlayerState(bool leaving);
     // Every weapon type's file made into an actor once and deleted, so that
     // its type and meshes are cached and the type records are filled.
     void PreloadWeaponTypes(Level* level);
@@ -268,7 +285,8 @@ private:
     GameRules* m_rules = nullptr;
     ActorRef m_currentPlayer;
     String m_pendingLevelName;
-    bool m_enteringLoadedGame = false;
+    // The level a loaded game requested (resolved), empty when none.
+    String m_loadedGameLevel;
     int32_t m_pauseAllowed = 1;
     Win32DX8_Engine* m_engine;
     static inline bool s_levelSeedOn = false;

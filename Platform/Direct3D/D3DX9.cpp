@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "Platform/Direct3D/BitmapImage.h"
@@ -12,6 +11,23 @@
 #include "Platform/Files/PlatformFile.h"
 
 using Platform::DdsImage;
+
+namespace {
+
+// The whole file; false when it cannot be opened or read (a folder, for
+// one: the stream's read reports it rather than throwing).
+bool ReadWholeFile(const char* name, std::vector<BYTE>& data)
+{
+    std::ifstream in(Platform::MapDiskPath(name), std::ios::binary);
+    if (!in)
+        return false;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+        data.insert(data.end(), chunk, chunk + in.gcount());
+    return !in.bad();
+}
+
+} // namespace
 using Platform::DecodeDds;
 
 HRESULT D3DXLoadSurfaceFromFileA(IDirect3DSurface9* destSurface, const void* destPalette, const RECT* destRect,
@@ -20,10 +36,9 @@ HRESULT D3DXLoadSurfaceFromFileA(IDirect3DSurface9* destSurface, const void* des
 {
     if (!destSurface || !srcFile)
         return D3DERR_INVALIDCALL;
-    std::ifstream in(Platform::MapDiskPath(srcFile), std::ios::binary);
-    if (!in)
+    std::vector<BYTE> data;
+    if (!ReadWholeFile(srcFile, data))
         return D3DXERR_INVALIDDATA;
-    std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return D3DXLoadSurfaceFromFileInMemory(destSurface, destPalette, destRect, data.data(), UINT(data.size()), srcRect,
                                            filter, colorKey, srcInfo);
 }
@@ -204,10 +219,9 @@ HRESULT CreateTextureFromFile(IDirect3DDevice9* device, const char* srcFile, UIN
                                     texture);
         }
     }
-    std::ifstream in(Platform::MapDiskPath(srcFile), std::ios::binary);
-    if (!in)
+    std::vector<BYTE> data;
+    if (!ReadWholeFile(srcFile, data))
         return D3DXERR_INVALIDDATA;
-    std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return D3DXCreateTextureFromFileInMemoryEx(device, data.data(), UINT(data.size()), width, height, mipLevels,
                                                usage, format, pool, filter, mipFilter, colorKey, srcInfo, palette,
                                                texture);

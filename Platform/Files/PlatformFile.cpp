@@ -92,11 +92,18 @@ bool FindComponent(const std::string& directory, const std::string& component, s
 
 std::string MapDiskPath(const char* name)
 {
+    return MapDiskPath(name, nullptr);
+}
+
+std::string MapDiskPath(const char* name, size_t* foundLength)
+{
     std::string path(name ? name : "");
     for (char& c : path) {
         if (c == '\\')
             c = '/';
     }
+    if (foundLength)
+        *foundLength = path.size();
     if (path.empty() || PathExists(path))
         return path;
 
@@ -114,10 +121,13 @@ std::string MapDiskPath(const char* name)
         std::string component = path.substr(start, end - start);
         if (searching && !component.empty() && component != "." && component != "..") {
             std::string found;
-            if (FindComponent(result, component, found))
+            if (FindComponent(result, component, found)) {
                 component = found;
-            else
+            } else {
                 searching = false;
+                if (foundLength)
+                    *foundLength = result.size();
+            }
         }
         result += component;
         if (slash == std::string::npos)

@@ -36,5 +36,8 @@ bool FileExists(const char* name);
 // replaced by its spelling on disk. Components that are not found stay as
 // given (so a new file is created with the caller's spelling).
 std::string MapDiskPath(const char* name);
+// The same, and how many of its first characters were found on disk (the
+// whole length when every component was).
+std::string MapDiskPath(const char* name, size_t* foundLength);
 
 } // namespace Platform

@@ -99,19 +99,27 @@ bool SdlDevice::ApplyPresentation(const D3DPRESENT_PARAMETERS& p)
         // that the display cannot make left a small picture in a corner).
         int display = SDL_GetWindowDisplayIndex(m_window);
         m_backend.ExpectSize(m_hwnd, int(p.BackBufferWidth), int(p.BackBufferHeight));
-        // Without a window manager nobody else puts the window over the
-        // display, so it is placed there first.
-        SDL_Rect bounds{};
-        if (!(SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) &&
-            SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
-            SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
-            SDL_SetWindowSize(m_window, int(p.BackBufferWidth), int(p.BackBufferHeight));
-        }
+        // The picture's size first: the window's own sizes below are not the
+        // game's.
         m_backend.SetFullscreenPicture(m_hwnd, int(p.BackBufferWidth), int(p.BackBufferHeight));
+        // Without a window manager nobody else puts the window over the
+        // display, so it is placed there and made as large as the display
+        // first (made as large as the picture, a smaller picture stayed in
+        // the display's corner).
+        SDL_Rect bounds{};
+        const bool wasWindow = !(SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN);
+        if (wasWindow && SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
+            SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
+            SDL_SetWindowSize(m_window, bounds.w, bounds.h);
+        }
         if (SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             m_backend.SetFullscreenPicture(m_hwnd, 0, 0);
             return false;
         }
+        // In full screen this sets only the size a window comes back to: the
+        // picture's, as before.
+        if (wasWindow)
+            SDL_SetWindowSize(m_window, int(p.BackBufferWidth), int(p.BackBufferHeight));
     } else {
         m_backend.SetFullscreenPicture(m_hwnd, 0, 0);
         if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN)

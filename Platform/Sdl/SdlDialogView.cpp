@@ -304,6 +304,9 @@ bool SdlDialogView::TakeDialogKey(Surface& surface, SDL_Event& event)
     if (focused && focused->kind == ControlKind::Trackbar && focused->enabled) {
         // A trackbar with the focus moves under the keys as a trackbar does:
         // a line for an arrow, a fifth of its range for a page, its ends.
+        // Page Up raises it, toward the right where its scale's highest
+        // value stands (a Windows trackbar's Page Up lowers it, which reads
+        // backwards beside that scale).
         const int range = focused->rangeMax - focused->rangeMin;
         const int page = std::max(1, range / 5);
         int position = focused->position;
@@ -313,9 +316,9 @@ bool SdlDialogView::TakeDialogKey(Surface& surface, SDL_Event& event)
         else if (key == SDL_SCANCODE_RIGHT)
             position += 1;
         else if (key == SDL_SCANCODE_PAGEUP)
-            position -= page;
-        else if (key == SDL_SCANCODE_PAGEDOWN)
             position += page;
+        else if (key == SDL_SCANCODE_PAGEDOWN)
+            position -= page;
         else if (key == SDL_SCANCODE_HOME)
             position = focused->rangeMin;
         else if (key == SDL_SCANCODE_END)

@@ -65,6 +65,7 @@ std::vector<AdapterDescription> SdlAdapters()
         }
         if (a.modes.empty())
             a.modes.push_back(a.desktop);
+        AddPictureSizes(a);
         D3DCAPS9 caps = CapableHardwareCaps(UINT(d));
         a.deviceTypes.push_back(DeviceTypeDescription{D3DDEVTYPE_HAL, caps});
         a.depthStencilFormats = {D3DFMT_D16, D3DFMT_D24X8, D3DFMT_D24S8};
@@ -72,6 +73,24 @@ std::vector<AdapterDescription> SdlAdapters()
         adapters.push_back(a);
     }
     return adapters;
+}
+
+void AddPictureSizes(AdapterDescription& adapter)
+{
+    static constexpr UINT kSizes[][2] = {{640, 480},   {800, 600},   {1024, 768}, {1152, 864},
+                                         {1280, 960}, {1400, 1050}, {1600, 1200}};
+    const D3DDISPLAYMODE& desktop = adapter.desktop;
+    if (desktop.Format == D3DFMT_UNKNOWN)
+        return;
+    for (const auto& size : kSizes) {
+        if (size[0] > desktop.Width || size[1] > desktop.Height)
+            continue;
+        const bool listed = std::any_of(adapter.modes.begin(), adapter.modes.end(), [&](const D3DDISPLAYMODE& m) {
+            return m.Width == size[0] && m.Height == size[1] && m.Format == desktop.Format;
+        });
+        if (!listed)
+            adapter.modes.push_back(D3DDISPLAYMODE{size[0], size[1], desktop.RefreshRate, desktop.Format});
+    }
 }
 
 SdlDirect3D::SdlDirect3D(SdlBackend& backend)

@@ -198,7 +198,12 @@ BOOL MoveFileExA(const char* existing, const char* replacement, DWORD flags)
         return FALSE;
     }
     std::string from = Platform::MapDiskPath(existing);
-    std::string to = Platform::MapDiskPath(replacement);
+    // The folders as the file layer finds them, the name as written.
+    std::string given(replacement);
+    const size_t cut = given.find_last_of("\\/");
+    std::string to = cut == std::string::npos
+                         ? given
+                         : Platform::MapDiskPath(given.substr(0, cut + 1).c_str()) + given.substr(cut + 1);
     struct stat st;
     if (!(flags & MOVEFILE_REPLACE_EXISTING) && ::lstat(to.c_str(), &st) == 0) {
         errno = EEXIST;
@@ -209,9 +214,18 @@ BOOL MoveFileExA(const char* existing, const char* replacement, DWORD flags)
     if (!(flags & MOVEFILE_WRITE_THROUGH))
         return TRUE;
     // The new name lives in the folder's entries: the folder is synced too.
-    size_t cut = to.find_last_of('/');
-    std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : to.substr(0, cut);
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const size_t slash = to.find_last_of('/');
+    return FlushFolderBuffers(slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash).c_str());
+}
+
+BOOL FlushFolderBuffers(const char* folder)
+{
+    if (!folder || !*folder) {
+        errno = EINVAL;
+        return FALSE;
+    }
+    const std::string disk = DiskFolder(folder);
+    int fd = ::open(disk.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return FALSE;
     const bool synced = ::fsync(fd) == 0;

@@ -31,11 +31,17 @@ BOOL CreateDirectoryA(const char* path, void* securityAttributes);
 // A file (not a folder); FALSE when it is missing or cannot go.
 BOOL DeleteFileA(const char* path);
 // Gives the file `existing` the name `replacement` in one step: a reader
-// finds the old file or the new one, never neither. An existing file of that
-// name is replaced only with MOVEFILE_REPLACE_EXISTING; with
-// MOVEFILE_WRITE_THROUGH the new name is on the disk when it returns. FALSE
-// on failure, errno saying why (these and the folder calls above leave it).
+// finds the old file or the new one, never neither. The replacement's folders
+// are found as the file layer finds them, its own name is taken as written:
+// on a disk that tells letter case apart, a file whose name differs in case
+// alone is another file and stays. An existing file of that name is replaced
+// only with MOVEFILE_REPLACE_EXISTING; with MOVEFILE_WRITE_THROUGH the new
+// name is on the disk when it returns. FALSE on failure, errno saying why
+// (these and the folder calls above leave it).
 BOOL MoveFileExA(const char* existing, const char* replacement, DWORD flags);
+// Writes a folder's entries (names made, renamed or removed in it) through
+// to the disk; FALSE, errno saying why, when it cannot.
+BOOL FlushFolderBuffers(const char* folder);
 
 // The file system holding `directory` (or its nearest existing parent).
 BOOL GetDiskFreeSpaceExA(const char* directory, ULARGE_INTEGER* availableToCaller, ULARGE_INTEGER* totalBytes,

@@ -167,13 +167,17 @@ int32_t MaterialManager::LoadTextureSlot(const char* name, TextureLoadWait* wait
 void MaterialManager::NameMissingTexture(const char* name)
 {
     // What uses it is drawn with the default texture; the file is named
-    // once, however many materials and levels ask for it.
+    // once, however many materials and levels ask for it. No name is no
+    // file: a name that could not be resolved was named where it failed.
+    if (!*name)
+        return;
     const String file = MapTextureFileName(name);
     for (size_t i = 0; i < m_missingTextures.Count(); ++i)
         if (m_missingTextures[i].Compare(file.CStr()) == 0)
             return;
     m_missingTextures.PushBack(file);
-    LogPrintf("Texture '%s' is missing or could not be read.\n", PathForMessage(file.CStr()).CStr());
+    // The name as the data spells it, with the file's own extension.
+    LogPrintf("Texture '%s' is missing or could not be read.\n", MapTextureFileName(PathForMessage(name).CStr()).CStr());
 }
 
 TextureRef* MaterialManager::CreateTextureRef(TextureLoadWait* wait)

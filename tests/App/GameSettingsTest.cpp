@@ -187,4 +187,40 @@ TEST(GameSettings, InstallPathsAreTerminatedWithOneBackslashAndBounded)
     EXPECT_EQ(std::string(GameSettings::GetInstallPath(path)), std::string(259, 'y') + "\\");
 }
 
+// A folder too deep for the game's paths is refused with one line that names
+// it, its length and the most the game takes; one as long as that is taken.
+// The whole value counts, not what the registry readers' buffer holds.
+TEST(GameSettings, AnInstallFolderLongerThanThePathsTakeIsRefused)
+{
+    const int most = GameSettings::kMaxInstallFolder;
+    const std::string deep = "/" + std::string(size_t(most), 'd');
+    struct Case {
+        std::string folder;
+        int length;  // 0: taken
+    };
+    const Case cases[] = {
+        {"/opt/kavan", 0},
+        {"/" + std::string(size_t(most) - 1, 'd'), 0},
+        {"/" + std::string(size_t(most) - 1, 'd') + "/", 0},  // its final separator is not counted
+        {deep, most + 1},
+        {deep + "\\", most + 1},
+        {"/" + std::string(300, 'd'), 301},
+    };
+    for (const Case& c : cases) {
+        Platform::HeadlessBackend& h = FreshRun();
+        SetMachineValue(h, "Install Path", c.folder);
+        const String line = GameSettings::InstallFolderRefusal();
+        if (c.length == 0) {
+            EXPECT_STREQ(line.CStr(), "") << c.folder.size();
+            continue;
+        }
+        std::string bare = c.folder;
+        if (bare.back() == '\\')
+            bare.pop_back();
+        EXPECT_EQ(std::string(line.CStr()), "The game's folder '" + bare + "' is " + std::to_string(c.length) +
+                                                 " characters long; the game runs from a folder of at most " +
+                                                 std::to_string(most) + " characters.");
+    }
+}
+
 } // namespace

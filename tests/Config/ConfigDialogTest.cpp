@@ -48,6 +48,7 @@ TEST_F(ConfigTest, Dialog129HasTheControlsOfItsResource)
         {IDC_STATIC, K::Label, "Anisotropic Filtering:", {14, 71, 80, 79}, true},
         {1002, K::DropDownList, "", {87, 68, 257, 123}, true},
         {IDC_STATIC, K::Label, "Gamma:", {14, 97, 41, 105}, true},
+        {IDC_GAMMA_VALUE, K::Label, "1.000", {45, 97, 75, 105}, true},
         {1005, K::Trackbar, "", {87, 86, 257, 108}, true},
         {IDC_STATIC, K::Label, "0.5", {90, 108, 102, 116}, true},
         {IDC_STATIC, K::Label, "1.0", {168, 108, 180, 116}, true},
@@ -192,6 +193,29 @@ TEST_F(ConfigTest, OkStoresTheFourValuesInTheirFormats)
     EXPECT_EQ(Stored("Resolution"), "1280 x 1024");
     EXPECT_EQ(Stored("AnisotropicFilter"), "TRUE");
     EXPECT_EQ(Stored("Gamma"), "1.000000");
+}
+
+TEST_F(ConfigTest, TheGammaBesideItsNameFollowsTheTrackbar)
+{
+    // Stored 0.75: shown at the start; the trackbar dragged to its top and
+    // then moved by the keys' line: shown as OK would store it.
+    h->Registry().AddKey(HKEY_CURRENT_USER, kKavanKey);
+    Store("Gamma", "0.750000");
+    ConfigApplication app(nullptr);
+    ASSERT_TRUE(app.CreateDialog(IDD_CONFIGURATION, kConfigClassName));
+    HWND dialog = app.Window();
+    EXPECT_EQ(Shown(app, IDC_GAMMA_VALUE), "0.750");
+    std::vector<std::string> seen;
+    h->ScriptEvent([&] { h->DialogInput().DragTrackbar(dialog, IDC_GAMMA_TRACKBAR, 1000); });
+    h->ScriptEvent([&] {
+        seen.push_back(Shown(app, IDC_GAMMA_VALUE));
+        h->DialogInput().DragTrackbar(dialog, IDC_GAMMA_TRACKBAR, 251);
+    });
+    RunWith(app, [&] {
+        seen.push_back(Shown(app, IDC_GAMMA_VALUE));
+        h->DialogInput().PressButton(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(seen, (Strings{"1.500", "0.751"}));
 }
 
 TEST_F(ConfigTest, GammaPositionsReadBackAsWritten)

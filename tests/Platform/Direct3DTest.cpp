@@ -196,6 +196,15 @@ TEST(Direct3D, CursorImageLoadsFromDdsAndIsCopied)
     EXPECT_EQ(D3DXLoadSurfaceFromFileA(surface, nullptr, nullptr, (dir + "/none.dds").c_str(), nullptr, D3DX_DEFAULT,
                                        0, nullptr),
               D3DXERR_INVALIDDATA);
+    // A folder is no image, whichever way it is read.
+    EXPECT_EQ(D3DXLoadSurfaceFromFileA(surface, nullptr, nullptr, dir.c_str(), nullptr, D3DX_DEFAULT, 0, nullptr),
+              D3DXERR_INVALIDDATA);
+    IDirect3DTexture9* fromFolder = nullptr;
+    EXPECT_EQ(D3DXCreateTextureFromFileExA(device, dir.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN,
+                                           D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr,
+                                           &fromFolder),
+              D3DXERR_INVALIDDATA);
+    EXPECT_EQ(fromFolder, nullptr);
 
     ASSERT_EQ(device->SetCursorProperties(0, 0, surface), D3D_OK);
     surface->Release();

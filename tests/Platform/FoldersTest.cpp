@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,6 +73,35 @@ TEST(Folders, CreateAndDelete)
     EXPECT_FALSE(std::filesystem::exists(dir / "save/Slot"));
     EXPECT_FALSE(DeleteFileA((dir.Path() + "\\save\\Slot").c_str())) << "gone already";
     EXPECT_FALSE(DeleteFileA(made.c_str())) << "a folder is no file";
+}
+
+// A rename over a slot file: the folder is found in any case, the new name is
+// the one written, and a file whose name differs in case alone stays beside it.
+TEST(Folders, MoveGivesTheNameAsWrittenAndFlushWritesTheFolderThrough)
+{
+    Platform::UseHeadless();
+    TestSupport::TempDir dir;
+    dir.Write("Save/Save Game 1.tmp", "new");
+    dir.Write("Save/save game 1", "copied");
+    dir.Write("Save/Save Game 2", "old");
+    dir.Write("Save/Save Game 2.tmp", "newer");
+    const std::string folder = dir.Path() + "\\save\\";
+    EXPECT_TRUE(MoveFileExA((folder + "Save Game 1.tmp").c_str(), (folder + "Save Game 1").c_str(),
+                            MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(TestSupport::ReadWholeFile(dir / "Save/Save Game 1"), std::vector<uint8_t>({'n', 'e', 'w'}));
+    EXPECT_EQ(TestSupport::ReadWholeFile(dir / "Save/save game 1").size(), 6u) << "another file on this disk";
+    EXPECT_FALSE(MoveFileExA((folder + "Save Game 2.tmp").c_str(), (folder + "Save Game 2").c_str(), 0))
+        << "not over an existing file without the flag";
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_TRUE(MoveFileExA((folder + "Save Game 2.tmp").c_str(), (folder + "Save Game 2").c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ(TestSupport::ReadWholeFile(dir / "Save/Save Game 2").size(), 5u);
+    EXPECT_FALSE(MoveFileExA((folder + "gone").c_str(), (folder + "there").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(errno, ENOENT);
+
+    EXPECT_TRUE(FlushFolderBuffers(folder.c_str()));
+    EXPECT_FALSE(FlushFolderBuffers((dir.Path() + "\\missing\\").c_str()));
+    EXPECT_EQ(errno, ENOENT);
 }
 
 TEST(Folders, FreeSpaceOfTheFileSystemHoldingAFolder)

@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Files/PathForMessage.h"
 #include "Engine/Core/Memory/MemoryHooks.h"
 #include "Engine/Core/Math/Quaternion.h"
 #include "Engine/Core/Text/TextCompare.h"
@@ -59,8 +60,9 @@ void BinaryPropertyReader::ClearRecord()
     m_itemOffset = 0;
 }
 
-bool BinaryPropertyReader::Attach(const void* block, int32_t size, const char* sourceName)
+bool BinaryPropertyReader::Attach(const void* block, int32_t size, const char* sourceName, int64_t fileOffset)
 {
+    m_fileOffset = fileOffset;
     MemFree(m_owned);
     m_owned = nullptr;
     m_data = static_cast<const uint8_t*>(block);
@@ -78,6 +80,7 @@ bool BinaryPropertyReader::OpenFile(const char* name, int32_t offset)
     m_started = false;
     m_failed = false;
     m_fileName = name;
+    m_fileOffset = offset;
     MemFree(m_owned);
     m_owned = nullptr;
     m_data = nullptr;
@@ -227,8 +230,8 @@ int BinaryPropertyReader::NextAny()
         return 0;
     }
     if (!Decode(start)) {
-        LogPrintf("Property stream [%s]: the record at offset %d does not fit the data.\n", m_fileName.CStr(),
-                  int32_t(start));
+        LogPrintf("Property stream [%s]: the record at offset %lld does not fit the data.\n",
+                  PathForMessage(m_fileName.CStr()).CStr(), static_cast<long long>(m_fileOffset + start));
         ClearRecord();
         m_failed = true;
         return 0;
@@ -273,21 +276,21 @@ bool BinaryPropertyReader::ElementAs32(int32_t i, int32_t* out) const
     }
 }
 
-bool BinaryPropertyReader::ElementAs16(int32_t i, int16_t* out) const
+// As the text reader takes a byte or short key: what either sign of the
+// field holds, its low bits stored; a wider value is refused.
+bool BinaryPropertyReader::ElementAsNarrow(int32_t i, int32_t bits, bool listed, int32_t* out)
 {
     int32_t v;
     if (!ElementAs32(i, &v))
         return false;
-    *out = int16_t(v);
-    return true;
-}
-
-bool BinaryPropertyReader::ElementAsByte(int32_t i, uint8_t* out) const
-{
-    int32_t v;
-    if (!ElementAs32(i, &v))
+    const int32_t low = -(1 << (bits - 1));
+    const int32_t high = (1 << bits) - 1;
+    if (v < low || v > high) {
+        ReportRefusal(listed ? FormatStatic("has %d, beyond %d bits, which is not taken", int(v), int(bits))
+                             : FormatStatic("= %d is beyond %d bits and not taken", int(v), int(bits)));
         return false;
-    *out = uint8_t(v);
+    }
+    *out = v;
     return true;
 }
 
@@ -317,16 +320,20 @@ int BinaryPropertyReader::ReadString(String& out)
 
 int BinaryPropertyReader::ReadByte(uint8_t* out)
 {
-    if (!ElementAsByte(m_cursor, out))
+    int32_t v;
+    if (!ElementAsNarrow(m_cursor, 8, true, &v))
         return 0;
+    *out = uint8_t(v);
     ++m_cursor;
     return 1;
 }
 
 int BinaryPropertyReader::ReadShort(int16_t* out)
 {
-    if (!ElementAs16(m_cursor, out))
+    int32_t v;
+    if (!ElementAsNarrow(m_cursor, 16, true, &v))
         return 0;
+    *out = int16_t(v);
     ++m_cursor;
     return 1;
 }
@@ -339,14 +346,14 @@ int BinaryPropertyReader::ReadInt(int32_t* out)
     return 1;
 }
 
-// A refused record is named by its file, key and offset, once a record and
-// a few in all.
+// A refused record is named by its file as it is on disk, its key and its
+// offset in the file, once a record and a few in all.
 void BinaryPropertyReader::ReportRefusal(const char* what)
 {
-    if (m_named.size() >= kNamedLimit || !m_named.insert(m_record.start).second)
+    if (m_quiet || m_named.size() >= kNamedLimit || !m_named.insert(m_record.start).second)
         return;
-    LogPrintf("Property stream [%s], the record at offset %lld: %s %s.\n", m_fileName.CStr(),
-              static_cast<long long>(m_record.start), m_record.keyText ? m_record.keyText : "", what);
+    LogPrintf("Property stream [%s], the record at offset %lld: %s %s.\n", PathForMessage(m_fileName.CStr()).CStr(),
+              static_cast<long long>(m_fileOffset + m_record.start), m_record.keyText ? m_record.keyText : "", what);
 }
 
 // A stored number that is not finite (no number, or endless) is refused as
@@ -431,12 +438,20 @@ int BinaryPropertyReader::GetString(String& out)
 
 int BinaryPropertyReader::GetByte(uint8_t* out)
 {
-    return ElementAsByte(0, out);
+    int32_t v;
+    if (!ElementAsNarrow(0, 8, false, &v))
+        return 0;
+    *out = uint8_t(v);
+    return 1;
 }
 
 int BinaryPropertyReader::GetShort(int16_t* out)
 {
-    return ElementAs16(0, out);
+    int32_t v;
+    if (!ElementAsNarrow(0, 16, false, &v))
+        return 0;
+    *out = int16_t(v);
+    return 1;
 }
 
 int BinaryPropertyReader::GetInt(int32_t* out)

@@ -23,14 +23,24 @@ public:
     BinaryPropertyReader(const BinaryPropertyReader&) = delete;
     BinaryPropertyReader& operator=(const BinaryPropertyReader&) = delete;
 
-    // Reads the caller's block (not copied); `sourceName` names it in messages.
-    bool Attach(const void* block, int32_t size, const char* sourceName = nullptr);
+    // Reads the caller's block (not copied); `sourceName` names it in
+    // messages, with offsets counted from the file's start: the block lies
+    // `fileOffset` bytes into that file (past its signature, for one).
+    bool Attach(const void* block, int32_t size, const char* sourceName = nullptr, int64_t fileOffset = 0);
     // Reads the file from `offset` to its end into an owned buffer.
     bool OpenFile(const char* name, int32_t offset);
+    // Where a byte of the data lies in the file it names.
+    int64_t FileOffsetOf(const void* byte) const
+    {
+        return m_fileOffset + (static_cast<const uint8_t*>(byte) - m_data);
+    }
 
     // Empty without data: a failed open names no source.
     const char* GetSourceName() override { return m_data ? m_fileName.CStr() : ""; }
     void ReportRefusal(const char* what) override;
+    // Refusals refused as ever, but not named while set (data read again
+    // whose refusals were named at the first reading).
+    void SetQuiet(bool quiet) { m_quiet = quiet; }
     int IsBinary() override { return 1; }
     int AtEnd() override { return !m_data || m_size <= 0 || m_failed; }
     int ReadString(String& out) override;
@@ -168,8 +178,9 @@ private:
         return true;
     }
     bool ElementAs32(int32_t i, int32_t* out) const;
-    bool ElementAs16(int32_t i, int16_t* out) const;
-    bool ElementAsByte(int32_t i, uint8_t* out) const;
+    // Element i for a field of `bits` (8 or 16) bits of either sign: a
+    // value beyond them is refused, and named.
+    bool ElementAsNarrow(int32_t i, int32_t bits, bool listed, int32_t* out);
     bool ElementAsFloat(int32_t i, float* out) const;
     bool ReadFloats(int32_t count, float* out);
 
@@ -180,6 +191,8 @@ private:
     bool m_started = false;
     bool m_failed = false;
     String m_fileName;
+    int64_t m_fileOffset = 0;  // of the data in the named file
+    bool m_quiet = false;
     int64_t m_savedStart = -1;
     int32_t m_cursor = 0;       // element cursor of the readers
     // The records whose refusal was named, a few in all.

@@ -28,6 +28,27 @@ public:
     int32_t GetAttributes(int32_t item) const { return m_attributes.GetValue(item); }
     int32_t GetSaveCount() const { return m_saveCount; }
     int32_t GetDefault(int32_t item) const;
+    // Item i's default and value become `value`: the table holds a default
+    // to the values the game gives the item.
+    void SetDefault(int32_t item, int32_t value);
+
+    // The default an item's name gives: the whole number between its first
+    // '<' and the '>' after it (blanks around the number allowed); 0 with
+    // none, or with a text there that is no whole number (the table names
+    // it). A number beyond 32 bits is held at the nearer end.
+    struct Default {
+        enum Form : int32_t {
+            kNone,          // no "<...>"
+            kTaken,
+            kBeyond32Bits,  // taken, held at the nearer end
+            kNotWhole,      // "<12abc>", "<1.5>", "<0x10>", "<abc>": 0
+            kEmpty,         // "<>": 0
+        };
+        Form form = kNone;
+        int32_t value = 0;
+        String text;  // between the brackets
+    };
+    static Default ReadDefault(const char* name);
 
 private:
     void ParseItemAttributes();

@@ -38,6 +38,18 @@ const char* ListedFileName(const char* path)
     return name;
 }
 
+// Lines kept to be said later, one log line each.
+void LogEachLine(const String& lines)
+{
+    const char* text = lines.CStr();
+    while (*text) {
+        const char* end = std::strchr(text, '\n');
+        const int length = end ? int(end - text) : int(std::strlen(text));
+        LogPrintf("%.*s\n", length, text);
+        text += length + (end ? 1 : 0);
+    }
+}
+
 void NotifyHistoryChanged()
 {
     if (TableHost* host = GetTableHost())
@@ -58,6 +70,12 @@ HistoryTable::HistoryTable(const char* listFile)
         refusal = "is empty";
     else if (!(fault = FindTextFault(data, list.GetRawSize())).IsEmpty())
         refusal = FormatStatic("is damaged: %s", fault.CStr());
+    // No name is no file: a name that could not be resolved (too long a
+    // path) was named where it failed.
+    if (refusal && (!listFile || !*listFile)) {
+        m_listRefused = true;
+        return;
+    }
     if (refusal) {
         // The game then runs as without any history file: each rule's default stands.
         LogPrintf("History list '%s' %s; no history file is read.\n", PathForMessage(listFile).CStr(), refusal);
@@ -82,7 +100,13 @@ HistoryTable::HistoryTable(const char* listFile)
             refusal = "holds no Key/Value pairs";
         else
             refusal = nullptr;
-        if (refusal) {
+        // No name is no file: a name that could not be resolved (too long a
+    // path) was named where it failed.
+    if (refusal && (!listFile || !*listFile)) {
+        m_listRefused = true;
+        return;
+    }
+    if (refusal) {
             // A damaged file is left out whole, as a missing one: the game's
             // answers for a missing file stand, not half a file's values.
             LogPrintf("History file '%s' %s.\n", PathForMessage(ResolveGamePath(name.CStr())).CStr(), refusal);
@@ -91,8 +115,52 @@ HistoryTable::HistoryTable(const char* listFile)
         }
         if (pairs == 1)
             LogPrintf("History file '%s' holds its title only: it has no items.\n",
-                      String(ResolveGamePath(name.CStr())).CStr());
-        AddFile(name.CStr(), names);
+                      PathForMessage(ResolveGamePath(name.CStr())).CStr());
+        if (HistoryFile* file = AddFile(name.CStr(), names))
+            TakeDefaults(*file, check.places);
+    }
+}
+
+// A default is taken as written, or named once, with the file as it is on
+// disk, the item's Key as written and the line of its Value: one that is no
+// whole number or holds none (0 is taken), one beyond 32 bits (held at the
+// nearer end), one beyond the values the game gives the item (held to them).
+// Each pair's own lines (its Key, its Value's length) come first, so that
+// the file's lines are in its order.
+void HistoryTable::TakeDefaults(HistoryFile& file, const std::vector<KeyValueTableCheck::Place>& places)
+{
+    TableHost* host = GetTableHost();
+    const char* fileName = ListedFileName(file.GetPath().CStr());
+    String disk;
+    if (!places.empty())
+        LogEachLine(places[0].said);
+    for (int32_t item = 1; item <= file.Count(); ++item) {
+        if (size_t(item) < places.size())
+            LogEachLine(places[size_t(item)].said);
+        const HistoryFile::Default read = HistoryFile::ReadDefault(file.GetItemName(item));
+        int32_t taken = read.value;
+        String what;
+        if (read.form == HistoryFile::Default::kNotWhole)
+            what = "is not a whole number";
+        else if (read.form == HistoryFile::Default::kEmpty)
+            what = "holds no number";
+        HistoryItemRange range;
+        if (host && read.form != HistoryFile::Default::kNone && host->GetHistoryItemRange(fileName, item, &range) &&
+            (taken < range.low || taken > range.high)) {
+            taken = taken < range.low ? range.low : range.high;
+            what = FormatStatic("is outside %d to %d (%s)", range.low, range.high, range.what);
+            file.SetDefault(item, taken);
+        } else if (read.form == HistoryFile::Default::kBeyond32Bits) {
+            what = "is beyond 32 bits";
+        }
+        if (what.IsEmpty())
+            continue;
+        if (disk.IsEmpty())
+            disk = PathForMessage(ResolveGamePath(file.GetPath().CStr()));
+        const bool placed = size_t(item) < places.size();
+        LogPrintf("%s, line %d: the default <%s> of Key = %s %s; %d is taken.\n", disk.CStr(),
+                  placed ? places[size_t(item)].line : 0, read.text.CStr(),
+                  placed ? places[size_t(item)].key.CStr() : "", what.CStr(), taken);
     }
 }
 
@@ -118,17 +186,19 @@ HistoryTable::~HistoryTable()
     m_lastChanged = 0;
 }
 
-void HistoryTable::AddFile(const char* path, const StringArray& names)
+HistoryFile* HistoryTable::AddFile(const char* path, const StringArray& names)
 {
     if (m_files.Count() >= 0xFFFF) {
         LogPrintf("History file %s skipped: no file number is left.\n",
                   PathForMessage(ResolveGamePath(path)).CStr());
-        return;
+        return nullptr;
     }
     void* block = MemAlloc(sizeof(HistoryFile));
     if (!block)
         Fatal("Out of memory: history file");
-    m_files.PushBack(new (block) HistoryFile(uint16_t(m_files.Count() + 1), path, names));
+    HistoryFile* file = new (block) HistoryFile(uint16_t(m_files.Count() + 1), path, names);
+    m_files.PushBack(file);
+    return file;
 }
 
 HistoryFile* HistoryTable::GetFile(int32_t number) const

@@ -2,8 +2,10 @@
 // The game's history values: one HistoryFile per file of the history list,
 // numbered from 1 in list order, each value addressed by a TableRef id.
 #include <cstdint>
+#include <vector>
 
 #include "Engine/Core/Containers/PtrVector.h"
+#include "Engine/Core/Data/KeyValueTable.h"
 #include "Engine/Core/Text/StringArray.h"
 
 class HistoryFile;
@@ -46,7 +48,9 @@ public:
     bool WasReported(const char* fileName) const;
 
 private:
-    void AddFile(const char* path, const StringArray& names);
+    // The new file, or null when no file number is left.
+    HistoryFile* AddFile(const char* path, const StringArray& names);
+    void TakeDefaults(HistoryFile& file, const std::vector<KeyValueTableCheck::Place>& places);
     // The file of an id, or null.
     HistoryFile* FileOf(uint32_t id) const;
 

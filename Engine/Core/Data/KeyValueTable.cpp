@@ -1,13 +1,11 @@
 #include "Engine/Core/Data/KeyValueTable.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Files/GamePathResolver.h"
+#include "Engine/Core/Files/PathForMessage.h"
 #include "Engine/Core/Text/NumberParse.h"
 #include "Engine/Core/Text/String.h"
 #include "Engine/Core/Text/StringArray.h"
@@ -22,20 +20,14 @@ namespace {
 // A text id holds the text number in 16 bits.
 constexpr int32_t kHighestTextNumber = 0xFFFF;
 
-// Blanks, a sign and digits only, within 32 bits.
+// Blanks, a sign and digits, then only blanks.
 bool IntTextWhole(const char* text)
 {
-    while (*text == ' ' || *text == '\t')
-        ++text;
-    if (*text == '+' || *text == '-')
-        ++text;
-    if (*text < '0' || *text > '9')
-        return false;
-    while (*text >= '0' && *text <= '9')
-        ++text;
-    while (*text == ' ' || *text == '\t')
-        ++text;
-    return *text == 0;
+    const WholeNumberText read = ReadWholeNumber(text);
+    const char* rest = read.end;
+    while (*rest == ' ' || *rest == '\t')
+        ++rest;
+    return read.digits && *rest == 0;
 }
 
 // The line (from 1) of a byte of the text.
@@ -48,29 +40,26 @@ int32_t LineAt(const char* data, int32_t position)
 }
 
 // One line for each part of a pair that is taken in another form than
-// written (see KeyValueTableCheck::nameRanges).
-void NameRanges(const char* path, const char* data, const String& keyText, int32_t key, int32_t keyPosition,
-                const char* value, int32_t valuePosition)
+// written (see KeyValueTableCheck::nameRanges), kept in `said`. The file is
+// named as it is on disk, looked up once for the first line.
+void NameRanges(const char* path, String& diskPath, const String& keyText, int32_t key, int32_t keyLine,
+                const char* value, KeyValueTableCheck::Place& place)
 {
-    if (!data)
-        return;
+    auto where = [&]() -> const char* {
+        if (diskPath.IsEmpty())
+            diskPath = PathForMessage(path);
+        return diskPath.CStr();
+    };
     if (key < 0 || key > kHighestTextNumber || !IntTextWhole(keyText.CStr()))
-        LogPrintf("%s, line %d: Key = %s is no item number (0 to %d); its Value is kept in its place.\n", path,
-                  LineAt(data, keyPosition), keyText.CStr(), kHighestTextNumber);
+        place.said.Append(FormatStatic("%s, line %d: Key = %s is no item number (0 to %d); its Value is kept in its "
+                                       "place.\n",
+                                       where(), keyLine, place.key.CStr(), kHighestTextNumber));
     const size_t length = std::strlen(value);
     if (length + 1 >= size_t(Token::kTextCapacity))
-        LogPrintf("%s, line %d: the Value of Key = %s is longer than %d characters; its first %d are kept.\n", path,
-                  LineAt(data, valuePosition), keyText.CStr(), Token::kTextCapacity - 1, Token::kTextCapacity - 1);
-    const char* open = std::strchr(value, '<');
-    const char* close = open ? std::strchr(open + 1, '>') : nullptr;
-    if (close && close > open + 1) {
-        const std::string number(open + 1, close);
-        errno = 0;
-        const long long read = std::strtoll(number.c_str(), nullptr, 10);
-        if (read > INT32_MAX || read < INT32_MIN || errno == ERANGE)
-            LogPrintf("%s, line %d: the default <%s> of Key = %s is beyond 32 bits; %d is taken.\n", path,
-                      LineAt(data, valuePosition), number.c_str(), keyText.CStr(), ParseIntClamped(number.c_str()));
-    }
+        place.said.Append(FormatStatic("%s, line %d: the Value of Key = %s is longer than %d characters; its first %d "
+                                       "are kept.\n",
+                                       where(), place.line, place.key.CStr(), Token::kTextCapacity - 1,
+                                       Token::kTextCapacity - 1));
 }
 
 // Calls onPair (key text, key number, value text) for every Value that
@@ -88,6 +77,7 @@ void ForEachPair(const char* name, OnPair onPair, KeyValueTableCheck* check = nu
         check->opened = reader.GetTokenizer() != nullptr;
         check->bytes = check->opened ? size : 0;
         check->fault = data ? FindTextFault(data, size) : String();
+        check->places.clear();
     }
     // Where the entry just read ends (the scan stands just after it); its
     // line is counted only for a fault: counted at every Key, a file of n
@@ -100,10 +90,14 @@ void ForEachPair(const char* name, OnPair onPair, KeyValueTableCheck* check = nu
         if (check && check->fault.IsEmpty())
             check->fault = FormatStatic(format, text, position >= 0 ? LineAt(data, position) : 0);
     };
+    const bool nameRanges = check && check->nameRanges && data;
+    String diskPath;
     bool haveKey = false;
     bool keyHasValue = false;
     String keyText;
+    String keyWritten;
     int32_t keyPosition = -1;
+    int32_t keyLine = 0;
     int32_t key = 0;
     for (reader.Next(); !reader.AtEnd(); reader.Next()) {
         if (reader.IsKey("Key")) {
@@ -112,12 +106,18 @@ void ForEachPair(const char* name, OnPair onPair, KeyValueTableCheck* check = nu
             keyText = reader.GetValueText();
             keyPosition = entryPosition();
             key = ParseIntClamped(keyText.CStr());
+            if (nameRanges) {
+                keyWritten = reader.ValueAsWritten();
+                keyLine = reader.EntryLine();
+            }
             haveKey = true;
             keyHasValue = false;
         } else if (reader.IsKey("Value") && haveKey) {
             keyHasValue = true;
-            if (check && check->nameRanges)
-                NameRanges(path.CStr(), data, keyText, key, keyPosition, reader.GetValueText(), entryPosition());
+            if (nameRanges) {
+                check->places.push_back(KeyValueTableCheck::Place{keyWritten, reader.EntryLine(), String()});
+                NameRanges(path.CStr(), diskPath, keyText, key, keyLine, reader.GetValueText(), check->places.back());
+            }
             onPair(keyText, key, reader.GetValueText());
         }
     }

@@ -3,6 +3,7 @@
 // number) each followed by its "Value" text; "Comment" and any other entry
 // are skipped. Names are data names, resolved through the game.
 #include <cstdint>
+#include <vector>
 
 #include "Engine/Core/Text/String.h"
 
@@ -17,11 +18,20 @@ struct KeyValueTableCheck {
     bool opened = false;
     int32_t bytes = 0;
     String fault;
-    // With this set, what is taken in another form than written is named
-    // with its file and line: a Key that is no item number (0 to 65535), a
-    // default ("<n>" in the Value) beyond 32 bits, a Value cut to the
-    // reader's longest.
+    // With this set, where each pair stands is kept, and what is taken in
+    // another form than written is said in lines naming the file as it is
+    // on disk, the Key as written and the line: a Key that is no item
+    // number (0 to 65535), a Value cut to the reader's longest. The lines
+    // are kept with their pair, for the caller to log in file order with
+    // its own (a history file's defaults), or not at all for a file it
+    // refuses whole.
     bool nameRanges = false;
+    struct Place {
+        String key;    // the Key as written ("abc", "\"7\"")
+        int32_t line;  // of the Value
+        String said;   // the pair's lines, each ended by '\n'
+    };
+    std::vector<Place> places;  // one a pair, in file order
 };
 
 // Appends every pair's Value, escapes decoded, to `values` (when given);

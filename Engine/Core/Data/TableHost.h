@@ -9,6 +9,14 @@
 class HistoryTable;
 class TextDatabase;
 
+// The values the game gives an item of a history file, and what they mean
+// (for the line that names a default beyond them).
+struct HistoryItemRange {
+    int32_t low = 0;
+    int32_t high = 0;
+    const char* what = "";
+};
+
 class TableHost {
 public:
     // The current text language (a LanguageInfo id).
@@ -17,6 +25,16 @@ public:
     virtual void OnHistoryChanged() = 0;
     virtual HistoryTable* GetHistoryTable() = 0;
     virtual TextDatabase* GetTextDatabase() = 0;
+    // The values item `item` of the history file named `fileName` (as
+    // "Options.hst", any case) takes, where the game holds it to some; false
+    // where any 32-bit value goes.
+    virtual bool GetHistoryItemRange(const char* fileName, int32_t item, HistoryItemRange* range)
+    {
+        (void)fileName;
+        (void)item;
+        (void)range;
+        return false;
+    }
 
 protected:
     ~TableHost() = default;

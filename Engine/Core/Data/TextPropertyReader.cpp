@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Files/PathForMessage.h"
 #include "Engine/Core/Math/Quaternion.h"
 #include "Engine/Core/Text/String.h"
 #include "Engine/Core/Math/Vec3.h"
@@ -25,14 +26,6 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Whether the whole number at the start of the text (blanks, a sign and the
-// digits, as atoi reads it) lies within 32 bits. A number out of range is
-// refused where it is read rather than taken modulo 2^32.
-bool IntTextInRange(const char* text)
-{
-    return ReadWholeNumber(text).inRange;
-}
-
 // Blanks, an optional sign, at least one digit, then a blank or the end;
 // within 32 bits.
 bool ParseStrictInt(const char* text, int32_t* out)
@@ -45,13 +38,14 @@ bool ParseStrictInt(const char* text, int32_t* out)
 }
 
 // Blanks, sign, digits with an optional fraction (one digit at least), an
-// optional exponent with digits, then only blanks.
-bool ParseStrictFloat(const char* text, float* out)
+// optional exponent with digits, then only blanks: [start, end) is the
+// number.
+bool StrictDecimal(const char* text, const char** start, const char** end)
 {
     const char* t = text;
     while (IsBlankText(*t))
         ++t;
-    const char* start = t;
+    *start = t;
     if (*t == '+' || *t == '-')
         ++t;
     int digits = 0;
@@ -73,10 +67,18 @@ bool ParseStrictFloat(const char* text, float* out)
         while (IsDigit(*t))
             ++t;
     }
-    const char* end = t;
+    *end = t;
     while (IsBlankText(*t))
         ++t;
-    if (*t)
+    return *t == 0;
+}
+
+// A strict decimal within the float range.
+bool ParseStrictFloat(const char* text, float* out)
+{
+    const char* start;
+    const char* end;
+    if (!StrictDecimal(text, &start, &end))
         return false;
     double value;
     const float result = float(ParsePlainDecimal(start, end, &value) ? value : std::atof(start));
@@ -85,6 +87,25 @@ bool ParseStrictFloat(const char* text, float* out)
         return false;
     *out = result;
     return true;
+}
+
+// Whether the number's digits before its exponent are not all 0: such a
+// number read as 0 lay nearer 0 than a float holds.
+bool NonZeroDigits(const char* text)
+{
+    for (const char* t = text; *t && *t != 'e' && *t != 'E'; ++t)
+        if (*t >= '1' && *t <= '9')
+            return true;
+    return false;
+}
+
+// A vector's field with an exponent ("1e2"): a number the field reader does
+// not take.
+bool IsExponentNumber(const char* field)
+{
+    const char* start;
+    const char* end;
+    return std::strpbrk(field, "eE") && StrictDecimal(field, &start, &end);
 }
 
 } // namespace
@@ -164,6 +185,8 @@ void TextPropertyReader::KeepEntry(KeptEntry& kept) const
     kept.numberKind = m_entry.numberKind;
     kept.numberCut = m_entry.numberCut;
     kept.intWhole = m_entry.intWhole;
+    kept.valueStart = m_entry.valueStart;
+    kept.valueEnd = m_entry.valueEnd;
     kept.depth = m_entry.depth;
     kept.index = m_entry.index;
     kept.key = m_entry.key;
@@ -182,6 +205,8 @@ void TextPropertyReader::RestoreEntry(const KeptEntry& kept)
     m_entry.numberKind = kept.numberKind;
     m_entry.numberCut = kept.numberCut;
     m_entry.intWhole = kept.intWhole;
+    m_entry.valueStart = kept.valueStart;
+    m_entry.valueEnd = kept.valueEnd;
     m_entry.depth = kept.depth;
     m_entry.index = kept.index;
     CopyText(m_entry.key, kept.key);
@@ -217,15 +242,12 @@ int TextPropertyReader::Next()
     return 1;
 }
 
-// The line the scan stands on, past the value and the blanks after it.
-// Lines are counted on from the last count (the scan only goes back when an
-// entry is restored).
-int32_t TextPropertyReader::LineOfScan()
+// The line of a byte of the text. Lines are counted on from the last count
+// (the entries are read forward; only a restored entry goes back).
+int32_t TextPropertyReader::LineAt(int32_t position)
 {
     const char* data = m_tokenizer ? m_tokenizer->GetData() : nullptr;
-    int32_t end = data ? std::min(m_tokenizer->GetPosition(), m_tokenizer->GetSize()) : 0;
-    while (end > 0 && static_cast<unsigned char>(data[end - 1]) <= ' ')
-        --end;
+    int32_t end = data ? std::clamp(position, 0, m_tokenizer->GetSize()) : 0;
     if (end < m_linesCountedTo || data != m_linesCountedIn) {
         m_linesCountedTo = 0;
         m_linesCounted = 1;
@@ -236,22 +258,55 @@ int32_t TextPropertyReader::LineOfScan()
     return m_linesCounted;
 }
 
-// A refused number is a slip in a file: its file, line and entry are named
+int32_t TextPropertyReader::EntryLine()
+{
+    // The value's first byte: a vector read on past it, or a block opened
+    // after it, lies on later lines.
+    return LineAt(m_entry.valueEnd > m_entry.valueStart ? m_entry.valueStart
+                  : m_tokenizer                        ? m_tokenizer->GetPosition()
+                                                       : 0);
+}
+
+String TextPropertyReader::ValueAsWritten()
+{
+    if (!m_writtenValue.IsEmpty())
+        return m_writtenValue;
+    const char* data = m_tokenizer ? m_tokenizer->GetData() : nullptr;
+    const int32_t kind = m_entry.kind;
+    if (kind == Tokenizer::kPunctuation)
+        return VectorAsWritten();
+    if (data && (kind == Tokenizer::kWord || kind == Tokenizer::kQuoted || kind == Tokenizer::kNumber) &&
+        m_entry.valueStart >= 0 && m_entry.valueEnd > m_entry.valueStart &&
+        m_entry.valueEnd <= m_tokenizer->GetSize()) {
+        const int32_t length = std::min(m_entry.valueEnd - m_entry.valueStart, Token::kTextCapacity - 1);
+        String written;
+        written.Assign(data + m_entry.valueStart, uint32_t(length));
+        return written;
+    }
+    return String(m_entry.value);
+}
+
+// A refused value is a slip in a file: its file, line and entry are named
 // once in the reader's life, and a file of nothing else a few times, not
 // once an entry.
 void TextPropertyReader::ReportRefusal(const char* what)
 {
-    const int32_t line = LineOfScan();
+    Report(what, ValueAsWritten());
+}
+
+void TextPropertyReader::Report(const char* what, const String& value)
+{
+    const int32_t line = EntryLine();
     String where;
     if (GetSourceName() && *GetSourceName())
-        where.Format("%s, line %d", GetSourceName(), int(line));
+        where.Format("%s, line %d", PathForMessage(GetSourceName()).CStr(), int(line));
     else if (!m_sourceName.IsEmpty())
         where = m_sourceName;
     else
         where.Format("Property text, line %d", int(line));
     String text;
-    if (m_entry.value[0])
-        text.Format("%s: %s = %s %s.\n", where.CStr(), m_entry.rawKey, m_entry.value, what);
+    if (!value.IsEmpty())
+        text.Format("%s: %s = %s %s.\n", where.CStr(), m_entry.rawKey, value.CStr(), what);
     else
         text.Format("%s: %s %s.\n", where.CStr(), m_entry.rawKey, what);
     if (m_quiet) {
@@ -272,7 +327,7 @@ String TextPropertyReader::TakeQuietRefusal()
     return text;
 }
 
-bool TextPropertyReader::TakeNumberToken(int32_t numberKind)
+bool TextPropertyReader::TakeNumberToken(int32_t numberKind, int32_t low, int32_t high, const char* beyond)
 {
     if (!m_tokenizer)
         return false;
@@ -284,8 +339,16 @@ bool TextPropertyReader::TakeNumberToken(int32_t numberKind)
     } while (kind == Tokenizer::kWord && std::strcmp(m_tokenizer->GetText(), ",") == 0);
     // A number out of range is taken no more than one of the wrong kind.
     if (kind == Tokenizer::kNumber && m_tokenizer->GetNumberKind() == numberKind && !m_tokenizer->GetNumberCut() &&
-        (numberKind == 2 ? IntTextInRange(m_tokenizer->GetUpperText()) : std::isfinite(m_tokenizer->GetFloat())))
-        return true;
+        (numberKind == 2 ? ReadWholeNumber(m_tokenizer->GetUpperText()).inRange
+                         : std::isfinite(m_tokenizer->GetFloat()))) {
+        const int32_t value = m_tokenizer->GetInt();
+        if (numberKind != 2 || (value >= low && value <= high))
+            return true;
+        // A list of numbers of the right kind, one beyond the field: named.
+        String what;
+        what.Format("has %s, %s, which is not taken", m_tokenizer->GetUpperText(), beyond);
+        ReportRefusal(what.CStr());
+    }
     m_tokenizer->Skip(position - m_tokenizer->GetPosition());
     m_tokenizer->SetDepth(depth);
     return false;
@@ -293,7 +356,7 @@ bool TextPropertyReader::TakeNumberToken(int32_t numberKind)
 
 int TextPropertyReader::ReadByte(uint8_t* out)
 {
-    if (!TakeNumberToken(2))
+    if (!TakeNumberToken(2, -128, 255, "beyond 8 bits"))
         return 0;
     *out = uint8_t(m_tokenizer->GetInt());
     return 1;
@@ -301,7 +364,7 @@ int TextPropertyReader::ReadByte(uint8_t* out)
 
 int TextPropertyReader::ReadShort(int16_t* out)
 {
-    if (!TakeNumberToken(2))
+    if (!TakeNumberToken(2, -32768, 65535, "beyond 16 bits"))
         return 0;
     *out = int16_t(m_tokenizer->GetInt());
     return 1;
@@ -373,8 +436,17 @@ int TextPropertyReader::ReadVec2(float* out)
     return 1;
 }
 
-// A vector begun and not whole (a component beyond the float range, or no
-// plain decimal) is a slip in the file, and named.
+int TextPropertyReader::PeekField()
+{
+    const int32_t position = m_tokenizer->GetPosition();
+    const int result = m_tokenizer->ScanField(false);
+    m_tokenizer->SetPosition(position);
+    return result;
+}
+
+// A vector's numbers are the plain decimal fields after its value token
+// (the '{'). One that is not whole is named, with the vector as written on
+// its line and the field at fault.
 bool TextPropertyReader::ReadFloats(int32_t count, float* out)
 {
     if (!m_tokenizer)
@@ -386,13 +458,58 @@ bool TextPropertyReader::ReadFloats(int32_t count, float* out)
         stored = m_tokenizer->Scanf("%f %f %f", &out[0], &out[1], &out[2]);
     else
         stored = m_tokenizer->Scanf("%f %f %f %f", &out[0], &out[1], &out[2], &out[3]);
-    if (stored == count && AllFinite(out, count))
+    const bool braced = m_entry.kind == Tokenizer::kPunctuation;
+    const bool whole = stored == count && AllFinite(out, count);
+    const char* field = m_tokenizer->GetField();
+    String what;
+    if (whole && !braced)
+        what.Format("has no braces around its numbers; the %d after the first are taken", int(count));
+    else if (whole && PeekField() > 0)
+        what.Format("has more than %d numbers; its first %d are taken", int(count), int(count));
+    else if (whole)
         return true;
-    if (stored > 0)
-        ReportRefusal(count == 2   ? "is no vector of 2 numbers within range and not taken"
-                      : count == 3 ? "is no vector of 3 numbers within range and not taken"
-                                   : "is no vector of 4 numbers within range and not taken");
-    return false;
+    else if (!braced && NothingAfterValue())
+        what = "has no numbers after its value and is not taken";
+    else if (!braced)
+        what.Format("has no braces around its %d numbers and is not taken", int(count));
+    else if (stored == count)
+        what = "has a number beyond the float range and is not taken";
+    else if (!*field || std::strcmp(field, "}") == 0 || std::strcmp(field, "*") == 0)
+        what.Format("has fewer than %d numbers and is not taken", int(count));
+    else if (IsExponentNumber(field))
+        what.Format("has %s, a number with an exponent, which a vector does not take; not taken", field);
+    else
+        what.Format("has %s where a number goes and is not taken", field);
+    Report(what.CStr(), VectorAsWritten());
+    return whole;
+}
+
+bool TextPropertyReader::NothingAfterValue()
+{
+    const char* data = m_tokenizer->GetData();
+    for (int32_t at = std::max(m_entry.valueEnd, 0); data && at < m_tokenizer->GetSize(); ++at)
+        if (static_cast<unsigned char>(data[at]) > ' ')
+            return false;
+    return true;
+}
+
+// The vector's line from its value token on, without the blanks at its end.
+String TextPropertyReader::VectorAsWritten()
+{
+    if (!m_writtenValue.IsEmpty())
+        return m_writtenValue;
+    const char* data = m_tokenizer ? m_tokenizer->GetData() : nullptr;
+    if (!data || m_entry.valueEnd <= m_entry.valueStart)
+        return String(m_entry.value);
+    const int32_t size = m_tokenizer->GetSize();
+    int32_t end = std::min(m_entry.valueStart, size);
+    while (end < size && data[end] != '\n' && data[end] != '\r' && end - m_entry.valueStart < 120)
+        ++end;
+    while (end > m_entry.valueStart && static_cast<unsigned char>(data[end - 1]) <= ' ')
+        --end;
+    String written;
+    written.Assign(data + m_entry.valueStart, uint32_t(end - m_entry.valueStart));
+    return written;
 }
 
 int TextPropertyReader::GetString(String& out)
@@ -403,41 +520,55 @@ int TextPropertyReader::GetString(String& out)
     return 1;
 }
 
-// A number token is taken as an int only when it is one whole: digits with
-// an optional sign, within 32 bits ("1e39" is not 1, "0x7f" not 0).
+// A value is taken as an int only when it is one whole: digits with an
+// optional sign, within 32 bits ("1e39" is not 1, "0x7f" not 0, a word not
+// 0). The usual entry, a number token of digits alone, was read whole by
+// the tokenizer.
 bool TextPropertyReader::EntryInt(int32_t* out, const char** what)
 {
-    if (m_entry.kind != Tokenizer::kNumber)
-        return ParseStrictInt(m_entry.value, out);
-    if (!m_entry.numberCut && m_entry.numberKind == 2 && ParseStrictInt(m_entry.value, out))
+    if (m_entry.kind == Tokenizer::kNumber && m_entry.intWhole) {
+        *out = m_entry.intValue;
+        return true;
+    }
+    if (m_entry.kind == Tokenizer::kNumber ? !m_entry.numberCut && m_entry.numberKind == 2 &&
+                                                 ParseStrictInt(m_entry.value, out)
+                                           : ParseStrictInt(m_entry.value, out))
         return true;
     const WholeNumberText read = ReadWholeNumber(m_entry.value);
-    *what = read.digits && !*read.end ? "is out of range and not taken" : "is not a whole number and not taken";
+    const bool digitsOnly = read.digits && (!*read.end || IsBlankText(*read.end)) && !m_entry.numberCut;
+    *what = digitsOnly && !read.inRange ? "is out of range and not taken" : "is not a whole number and not taken";
     return false;
 }
 
 int TextPropertyReader::GetInt(int32_t* out)
 {
-    if (AtEnd())
-        return 0;
-    // The usual entry, a number token of digits alone, was read whole by
-    // the tokenizer.
-    if (m_entry.kind == Tokenizer::kNumber && m_entry.intWhole) {
-        *out = m_entry.intValue;
-        return 1;
-    }
-    const char* what = nullptr;
-    if (EntryInt(out, &what))
-        return 1;
-    if (what)
-        ReportRefusal(what);
-    return 0;
+    return GetIntWithin(out, INT32_MIN, INT32_MAX, nullptr);
 }
 
+int TextPropertyReader::GetIntWithin(int32_t* out, int32_t low, int32_t high, const char* beyond)
+{
+    if (AtEnd())
+        return 0;
+    const char* what = nullptr;
+    int32_t value;
+    if (!EntryInt(&value, &what)) {
+        ReportRefusal(what);
+        return 0;
+    }
+    if (value < low || value > high) {
+        ReportRefusal(beyond);
+        return 0;
+    }
+    *out = value;
+    return 1;
+}
+
+// A byte or short field may be of either sign: what either holds is taken,
+// its low bits stored.
 int TextPropertyReader::GetByte(uint8_t* out)
 {
     int32_t v;
-    if (!GetInt(&v))
+    if (!GetIntWithin(&v, -128, 255, "is beyond 8 bits and not taken"))
         return 0;
     *out = uint8_t(v);
     return 1;
@@ -446,7 +577,7 @@ int TextPropertyReader::GetByte(uint8_t* out)
 int TextPropertyReader::GetShort(int16_t* out)
 {
     int32_t v;
-    if (!GetInt(&v))
+    if (!GetIntWithin(&v, -32768, 65535, "is beyond 16 bits and not taken"))
         return 0;
     *out = int16_t(v);
     return 1;
@@ -473,9 +604,11 @@ bool TextPropertyReader::EntryFloat(float* out, const char** what)
         *out = m_valueFloatKnown ? m_valueFloat : value;
         return true;
     }
-    if (number)
-        *what = std::isfinite(float(std::strtod(m_entry.value, nullptr))) ? "is not a number and not taken"
-                                                                          : "is out of range and not taken";
+    // A decimal beyond the float range, or no decimal at all.
+    const char* start;
+    const char* end;
+    *what = !m_entry.numberCut && StrictDecimal(m_entry.value, &start, &end) ? "is out of range and not taken"
+                                                                              : "is not a number and not taken";
     return false;
 }
 
@@ -484,11 +617,13 @@ int TextPropertyReader::GetFloat(float* out)
     if (AtEnd())
         return 0;
     const char* what = nullptr;
-    if (EntryFloat(out, &what))
-        return 1;
-    if (what)
+    if (!EntryFloat(out, &what)) {
         ReportRefusal(what);
-    return 0;
+        return 0;
+    }
+    if (*out == 0.0f && NonZeroDigits(m_entry.value))
+        ReportRefusal("is nearer 0 than a float holds; 0 is taken");
+    return 1;
 }
 
 int TextPropertyReader::GetDouble(double* out)
@@ -505,7 +640,8 @@ int TextPropertyReader::GetBool(int32_t* out)
     if (AtEnd())
         return 0;
     int32_t v;
-    if (GetInt(&v)) {
+    const char* what = nullptr;
+    if (EntryInt(&v, &what)) {
         *out = v != 0;
         return 1;
     }
@@ -517,6 +653,7 @@ int TextPropertyReader::GetBool(int32_t* out)
         *out = 1;
         return 1;
     }
+    ReportRefusal("is neither a whole number nor true or false and not taken");
     return 0;
 }
 

@@ -1,11 +1,23 @@
 #pragma once
 // Keyed entries of property text ("* Key[index] = value"), read through the
-// tokenizer: its own, or one the caller attaches. A number the getter cannot
-// take whole (an int key: anything but digits within 32 bits; a float key: a
-// decimal beyond the float range; either: a number run on into text) is
-// refused as a value of the wrong kind is, so that the caller reports the
-// entry and the field keeps its value; the log names its file, line and what
-// was done, once an entry in the reader's life.
+// tokenizer: its own, or one the caller attaches. A value the getter cannot
+// take whole is refused as a value of the wrong kind is, so that the caller
+// reports the entry and the field keeps its value:
+// - an int key (and byte, short, enum) takes digits with an optional sign
+//   within 32 bits; a byte key within -128 to 255, a short key within
+//   -32768 to 65535 (a field of either sign); "1e3", "2.5", "0x7f", "12abc",
+//   a word ("nan", "abc") or an empty value are refused;
+// - a float key takes a decimal with an optional exponent within the float
+//   range; a word, a number run on into text ("1.0f", "0x10") and a
+//   number beyond the range are refused; a non-zero number nearer 0 than a
+//   float holds ("1e-46") is taken as 0, and said;
+// - a bool key takes a whole number (non-zero is true), "true" or "false";
+// - a vector takes 2, 3 or 4 plain decimals (no exponent) within the float
+//   range after its value token (the '{' of "{ x y z }"); a vector with
+//   fewer is refused, one with more takes its first numbers, and said.
+// The log names the file as it is on disk, the line of the entry, its key
+// and its value as written, and what was done, once an entry in the
+// reader's life.
 #include <cstdint>
 
 #include <set>
@@ -37,6 +49,8 @@ public:
         int32_t numberKind = 0;
         bool numberCut = false;
         bool intWhole = false;
+        int32_t valueStart = 0;
+        int32_t valueEnd = 0;
         int32_t depth = 0;
         int32_t index = 0;
         String key;
@@ -104,20 +118,39 @@ public:
     // The line of the last refusal made quietly, then nothing.
     String TakeQuietRefusal();
     // The name refusals give text read from memory (a piece of a file kept
-    // apart: its lines are not the file's, so none is named).
-    void SetSourceName(const char* name) { m_sourceName = name ? name : ""; }
+    // apart: its lines are not the file's, so the name says where it came
+    // from), and the value as that file wrote it (null: as the text has it).
+    void SetSourceName(const char* name, const char* writtenValue = nullptr)
+    {
+        m_sourceName = name ? name : "";
+        m_writtenValue = writtenValue ? writtenValue : "";
+    }
+    // The line of the current entry's value (from 1).
+    int32_t EntryLine();
+    // The current entry's value as written: a quoted one with its quotes, a
+    // word as it stands (its value text is empty), a '{' with the rest of
+    // its line.
+    String ValueAsWritten();
 
 private:
-    int32_t LineOfScan();
-    // A number token as a whole int or a finite float; `what` tells why not.
+    int32_t LineAt(int32_t position);
+    void Report(const char* what, const String& value);
+    // The value as a whole int or a finite float; `what` tells why not.
     bool EntryInt(int32_t* out, const char** what);
     bool EntryFloat(float* out, const char** what);
+    // The int within [low, high], named when refused.
+    int GetIntWithin(int32_t* out, int32_t low, int32_t high, const char* beyond);
     // A vector of `count` finite floats.
     bool ReadFloats(int32_t count, float* out);
     void Release();
     // The next number token after the value (skipping "," words), when it
     // is of the wanted kind (1 with a '.', 2 without).
-    bool TakeNumberToken(int32_t numberKind);
+    bool TakeNumberToken(int32_t numberKind, int32_t low = INT32_MIN, int32_t high = INT32_MAX,
+                         const char* beyond = nullptr);
+    // The next Scanf field without moving past it; its number-mode result.
+    int PeekField();
+    String VectorAsWritten();
+    bool NothingAfterValue();
     int32_t PeekRawKind(int32_t* numberKind);
 
     Tokenizer m_own;
@@ -134,6 +167,7 @@ private:
     bool m_quiet = false;
     String m_quietRefusal;
     String m_sourceName;
+    String m_writtenValue;
     const char* m_linesCountedIn = nullptr;
     int32_t m_linesCountedTo = 0;
     int32_t m_linesCounted = 1;

@@ -16,6 +16,10 @@ struct Token {
     // The value is one whole number alone (digits with an optional sign)
     // within 32 bits: intValue is it.
     bool intWhole = false;
+    // Where the value token lies in the data, [valueStart, valueEnd): the
+    // value as written (a word value leaves `value` empty), and its line.
+    int32_t valueStart = 0;
+    int32_t valueEnd = 0;
     int32_t depth = 0;
     int32_t index = 0;
     char key[kTextCapacity] = {};     // upper-cased

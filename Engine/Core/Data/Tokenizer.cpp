@@ -365,6 +365,7 @@ int32_t Tokenizer::Scan(bool raw)
 
         while (m_position < m_size && IsBlank(m_data[m_position]))
             ++m_position;
+        m_tokenStart = m_position;
         if (m_position >= m_size)
             return m_kind = kEnd;
 
@@ -429,6 +430,19 @@ int32_t Tokenizer::Scan(bool raw)
     }
 }
 
+// A number value's fields: a number with a '.' gives its float, one
+// without its integer (the text is the caller's).
+void Tokenizer::FillNumber(Token& token) const
+{
+    token.numberKind = m_numberKind;
+    token.numberCut = m_numberCut;
+    token.intWhole = m_intWhole;
+    if (m_numberKind == 1)
+        token.floatValue = m_floatValue;
+    else
+        token.intValue = m_intValue;
+}
+
 bool Tokenizer::NextToken(Token& token, bool raw)
 {
     token.index = 0;
@@ -438,6 +452,7 @@ bool Tokenizer::NextToken(Token& token, bool raw)
     token.numberKind = 0;
     token.numberCut = false;
     token.intWhole = false;
+    token.valueStart = token.valueEnd = 0;
     token.depth = 0;
 
     if (raw) {
@@ -449,14 +464,10 @@ bool Tokenizer::NextToken(Token& token, bool raw)
             CopyText(token.value, sizeof token.value, m_text, m_textLength);
         } else if (m_kind == kNumber) {
             CopyText(token.value, sizeof token.value, m_upperText, m_upperLength);
-            token.numberKind = m_numberKind;
-            token.numberCut = m_numberCut;
-            token.intWhole = m_intWhole;
-            if (m_numberKind == 1)
-                token.floatValue = m_floatValue;
-            else
-                token.intValue = m_intValue;
+            FillNumber(token);
         }
+        token.valueStart = m_tokenStart;
+        token.valueEnd = m_position;
         return m_position < m_size;
     }
 
@@ -473,17 +484,13 @@ bool Tokenizer::NextToken(Token& token, bool raw)
         return false;
 
     token.kind = Scan(false);
+    token.valueStart = m_tokenStart;
+    token.valueEnd = m_position;
     if (m_kind == kQuoted) {
         CopyText(token.value, sizeof token.value, m_text, m_textLength);
     } else if (m_kind == kNumber) {
         CopyText(token.value, sizeof token.value, m_upperText, m_upperLength);
-        token.numberKind = m_numberKind;
-        token.numberCut = m_numberCut;
-            token.intWhole = m_intWhole;
-        if (m_numberKind == 1)
-            token.floatValue = m_floatValue;
-        else
-            token.intValue = m_intValue;
+        FillNumber(token);
     }
     if ((m_kind == kQuoted || m_kind == kNumber) && IsBlockNext())
         Scan(false);
@@ -524,6 +531,7 @@ bool Tokenizer::NextStarEntry(Token& token)
     token.numberKind = 0;
     token.numberCut = false;
     token.intWhole = false;
+    token.valueStart = token.valueEnd = 0;
 
     for (;;) {
         if (Scan(false) == kEnd)
@@ -541,17 +549,12 @@ bool Tokenizer::NextStarEntry(Token& token)
     token.kind = Scan(false);
     if (m_kind == kEnd)
         return false;
-    if (m_kind == kQuoted) {
+    token.valueStart = m_tokenStart;
+    token.valueEnd = m_position;
+    if (m_kind == kQuoted)
         CopyText(token.value, sizeof token.value, m_text, m_textLength);
-    } else if (m_kind == kNumber) {
-        token.numberKind = m_numberKind;
-        token.numberCut = m_numberCut;
-            token.intWhole = m_intWhole;
-        if (m_numberKind == 1)
-            token.floatValue = m_floatValue;
-        else
-            token.intValue = m_intValue;
-    }
+    else if (m_kind == kNumber)
+        FillNumber(token);
     if ((m_kind == kQuoted || m_kind == kNumber) && IsBlockNext())
         Scan(false);
     return true;

@@ -2,6 +2,15 @@
 // Scans a whole text held in memory: the token scanner (punctuation,
 // comments, quoted strings, words, numbers, brace depth) behind the keyed
 // entries, and the field scanner behind the scanf-like readers.
+//
+// A number token is the number's bytes (digits and + - . # A E B F I N Q e)
+// and any text run on after them up to a blank, punctuation, a quote or a
+// comment: "0x7f", "1.0f" and "12abc" are one token each, not a number
+// followed by a word. The token's number fields hold its leading number
+// (0, 1.0 and 12) and GetNumberCut tells that text ran on, so that the
+// property readers refuse the value whole instead of reading "0x7f" as 0
+// and leaving "x7f" to be scanned as the next token. The field scanner
+// behind Scanf is not affected: its fields end at blanks and commas.
 #include <cstddef>
 #include <cstdint>
 
@@ -93,8 +102,10 @@ public:
     float GetFloat() const { return m_floatValue; }
     int32_t GetInt() const { return m_intValue; }
     int32_t GetNumberKind() const { return m_numberKind; }
-    // Whether the number just scanned ran on into other text (see Token).
+    // Whether the number just scanned ran on into other text (above).
     bool GetNumberCut() const { return m_numberCut; }
+    // Where the last token began (past the blanks and comments before it).
+    int32_t GetTokenStart() const { return m_tokenStart; }
     const char* GetField() const { return m_field; }
 
     static bool IsPunctuation(int c);
@@ -104,6 +115,7 @@ private:
     int ScanOnce(bool raw, bool& restart);
     int ScanConversion(char conversion, bool isLong, void* destination, size_t capacity, bool& stop);
     bool ScanKeyAndIndex(Token& token);
+    void FillNumber(Token& token) const;
     // A number token from the current byte on. Apart from Scan, whose other
     // tokens (most of a file's) it would otherwise slow.
     [[gnu::noinline]] int32_t ScanNumber();
@@ -126,6 +138,7 @@ private:
     char m_field[kFieldCapacity] = {};
     int32_t m_size = 0;
     int32_t m_position = 0;
+    int32_t m_tokenStart = 0;
     const char* m_data = nullptr;
     char* m_name = nullptr;
     bool m_external = false;

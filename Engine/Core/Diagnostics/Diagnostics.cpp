@@ -1,6 +1,7 @@
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "Platform/Process.h"
 #include "Platform/Win32/Win32.h"
@@ -50,6 +51,11 @@ int LogPrintf(const char* format, ...)
     va_start(args, format);
     int n = VFormat(g_outputBuffer, sizeof g_outputBuffer, format, args);
     va_end(args);
+    // A line cut to the buffer keeps its end, so that it does not run into
+    // the next one.
+    const size_t formatLength = std::strlen(format);
+    if (n == int(sizeof g_outputBuffer) - 1 && formatLength > 0 && format[formatLength - 1] == '\n')
+        g_outputBuffer[n - 1] = '\n';
     g_logLine(g_outputBuffer);
     return n;
 }

@@ -6,6 +6,7 @@
 #include "Engine/Core/Identity/Crc32.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Memory/MemoryHooks.h"
+#include "Engine/Core/Files/GamePathResolver.h"
 #include "Engine/Core/Files/NormalizePath.h"
 #include "Engine/Core/Files/PathForMessage.h"
 
@@ -169,8 +170,14 @@ int FileSystem::ResolveInTreeFiles(const char** name, int32_t* size, int32_t* of
     for (size_t level = 0; level <= m_mounted.Count(); ++level) {
         TreeFile* hit = nullptr;
         int32_t index = -1;
+        // As TreeFile::Find looks, the keys made once for every archive.
+        const uint32_t whole = NameCrc(current);
+        const char* under = NameUnderGameDataRoot(current);
+        const uint32_t part = under ? NameCrc(under) : 0;
         for (List<TreeFile*>::Node* node = m_mounted.First(); node; node = m_mounted.Next(node)) {
-            index = node->payload->Find(current);
+            index = node->payload->FindKey(whole);
+            if (index < 0 && under)
+                index = node->payload->FindKey(part);
             if (index >= 0) {
                 hit = node->payload;
                 break;

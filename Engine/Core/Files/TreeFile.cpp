@@ -5,6 +5,7 @@
 #include "Engine/Core/Identity/Crc32.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Files/GamePathResolver.h"
 #include "Engine/Core/Files/PathForMessage.h"
 
 namespace {
@@ -107,7 +108,17 @@ bool TreeFile::FromMemory(const void* block)
 
 int32_t TreeFile::Find(const char* name) const
 {
-    uint32_t crc = Crc32(name, std::strlen(name));
+    int32_t index = FindKey(Crc32(name, std::strlen(name)));
+    // A member may be named by its path under the data root: such an
+    // archive does not depend on the folder it was written in.
+    if (index < 0)
+        if (const char* under = NameUnderGameDataRoot(name))
+            index = FindKey(Crc32(under, std::strlen(under)));
+    return index;
+}
+
+int32_t TreeFile::FindKey(uint32_t crc) const
+{
     size_t low = 0;
     size_t high = m_directory.Count();
     while (low < high) {

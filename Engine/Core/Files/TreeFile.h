@@ -29,8 +29,10 @@ public:
     bool FromMemory(const void* block);
 
     // The entry whose CRC is that of `name` exactly as given (the caller
-    // normalises), or -1.
+    // normalises), else that of its part under the game's data root, or -1.
     int32_t Find(const char* name) const;
+    // The entry of that CRC, or -1.
+    int32_t FindKey(uint32_t crc) const;
 
     const String& GetName() const { return m_name; }
     size_t Count() const { return m_directory.Count(); }

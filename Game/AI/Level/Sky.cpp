@@ -49,7 +49,9 @@ bool Sky::FollowCamera()
     if (!played || played->GetCameraCount() == 0)
         return false;
     Camera* camera = played->GetCamera(0);
-    if (!camera)
+    // Only a camera with the view mark carries the sky: a screen loaded over
+    // the level (the pause screen) has a camera of its own, elsewhere.
+    if (!camera || !(camera->word12 & PlayerViewCamera::kViewCameraMark))
         return false;
     Actor* followed = nullptr;
     if (PlayerViewCamera* view = AsPlayerViewCamera(camera))

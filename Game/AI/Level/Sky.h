@@ -16,8 +16,8 @@ public:
     void Draw() override;
     bool ReadProperty(PropertyReader& reader) override;
 
-    // Moves onto the main camera of the level played; false when there is
-    // no camera to follow.
+    // Moves onto the main camera of the level played when that camera bears
+    // the player's view mark; false when there is none to follow.
     bool FollowCamera();
 
     float x = 0.0f;  // "X"

@@ -15,6 +15,7 @@
 #include "Engine/Core/Data/FontTable.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Screen/Font.h"
+#include "Game/Shell/Screen/Widget.h"
 #include "Game/Shell/Rules/Modes/LastManStandingMode.h"
 #include "Game/Shell/Rules/Modes/SingleFlagCtfMode.h"
 #include "Game/Weapons/Base/Weapon.h"
@@ -94,6 +95,7 @@ DMPlayer::DMPlayer(const char* name, const char* typeKey, const char* meshFile) 
     m_alertTimer.duration = kAlertSeconds;
     m_alertTimer.listener = &m_alertListener;
     m_scoreRecord = new ScoreRecord;
+    m_messages.SetListener(&m_messageStyle);
     m_trackedEffects.reserve(32);
     m_trackedTrails.reserve(32);
     for (int32_t i = 0; i < kParticleViewMarkCount && !m_viewMark; ++i) {
@@ -103,6 +105,12 @@ DMPlayer::DMPlayer(const char* name, const char* typeKey, const char* meshFile) 
             g_usedViewMarks |= mark;
         }
     }
+}
+
+void DMPlayer::MessageStyle::OnMessageShown(Widget* widget)
+{
+    if (MultiplayerMode* mode = MultiplayerMode::GetRunning())
+        widget->font = mode->messageFont;
 }
 
 const char* DMPlayer::WeaponModelFile(int32_t weaponType)

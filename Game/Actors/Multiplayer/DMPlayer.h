@@ -227,6 +227,12 @@ protected:
         DMPlayer* owner;
     };
     AlertListener m_alertListener {this};
+    // The player's announcements in the match's message font: the default
+    // font at the queue's scale is a few pixels high in a split view.
+    struct MessageStyle : MessageQueue::Listener {
+        void OnMessageShown(Widget* widget) override;
+    };
+    MessageStyle m_messageStyle;
     ActorRef m_weaponModel;
     ActorRef m_microphone;
     ActorRef m_freeCamera;

@@ -1,15 +1,20 @@
 // KavanGame's save buffers: what a save job of the memory-unit event writes
 // and what a finished load or space check changes in the history values.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "App/Save/SaveDevice.h"
 #include "App/Save/SaveJob.h"
 #include "App/Save/SaveRequest.h"
+#include "Engine/Core/Data/BinaryPropertyReader.h"
 #include "Engine/Core/Data/HistoryFile.h"
+#include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Files/GamePathResolver.h"
 #include "Engine/Core/Files/PathForMessage.h"
+#include "Engine/Core/Text/TextCompare.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Saves/SaveBuffer.h"
 
@@ -42,32 +47,140 @@ bool IsSeparator(char c)
     return c == '\\' || c == '/';
 }
 
-// A level the game resolved under its data root, named as the data names it
-// ("$/data/levels/..."): the save then loads wherever the game folder lies and
-// does not grow with its path. Any other name is kept as it is.
-String DataRootName(const char* resolved, const char* root)
+// The data root's length without its own trailing "\." or "." (which names
+// no folder) and separators.
+size_t DataRootLength(const char* root)
 {
     size_t length = root ? std::strlen(root) : 0;
-    // The root's own trailing "\." or "." names no folder.
     if (length >= 2 && IsSeparator(root[length - 2]) && root[length - 1] == '.')
         length -= 2;
     else if (length >= 1 && root[length - 1] == '.' && (length < 2 || root[length - 2] != '.'))
         length -= 1;
     while (length > 1 && IsSeparator(root[length - 1]))
         --length;
+    return length;
+}
+
+// What follows the data root in a resolved name (its separators skipped);
+// null when the name does not begin with the root's folder.
+const char* BelowDataRoot(const char* resolved, const char* root)
+{
+    const size_t length = DataRootLength(root);
     if (length == 0 || std::strlen(resolved) <= length)
-        return String(resolved);
+        return nullptr;
     if (!Game::PathBeginsWith(resolved, root, length))
-        return String(resolved);
+        return nullptr;
     const char* rest = resolved + length;
     if (!IsSeparator(*rest) && !IsSeparator(root[length - 1]))
-        return String(resolved);
+        return nullptr;
     while (IsSeparator(*rest))
         ++rest;
+    return rest;
+}
+
+// A level the game resolved under its data root, named as the data names it
+// ("$/data/levels/..."): the save then loads wherever the game folder lies and
+// does not grow with its path. Any other name is kept as it is.
+String DataRootName(const char* resolved, const char* root)
+{
+    const char* rest = BelowDataRoot(resolved, root);
+    if (!rest)
+        return String(resolved);
     String name("$/");
     for (const char* c = rest; *c; ++c)
         name.AppendChar(*c == '\\' ? '/' : *c);
     return name;
+}
+
+// Whether a resolved name stays within the data root: it begins with the
+// root (or, without one, is no absolute name) and no ".." leads above it.
+bool UnderDataRoot(const char* resolved, const char* root)
+{
+    const char* rest = resolved;
+    if (DataRootLength(root) > 0)
+        rest = BelowDataRoot(resolved, root);
+    else if (IsSeparator(resolved[0]) || (resolved[0] && resolved[1] == ':'))
+        rest = nullptr;
+    if (!rest || !*rest)
+        return false;
+    int32_t depth = 0;
+    while (*rest) {
+        const char* end = rest;
+        while (*end && !IsSeparator(*end))
+            ++end;
+        const size_t length = size_t(end - rest);
+        if (length == 2 && rest[0] == '.' && rest[1] == '.') {
+            if (--depth < 0)
+                return false;
+        } else if (length > 0 && !(length == 1 && rest[0] == '.')) {
+            ++depth;
+        }
+        rest = *end ? end + 1 : end;
+    }
+    return depth > 0;
+}
+
+// A resolved name with its "." and ".." steps taken, for comparing two names
+// of one file.
+std::string Walked(const char* name)
+{
+    std::vector<std::string> parts;
+    for (const char* at = name; *at;) {
+        const char* end = at;
+        while (*end && !IsSeparator(*end))
+            ++end;
+        const std::string part(at, end);
+        if (part == ".." && !parts.empty() && parts.back() != ".." && !parts.back().empty())
+            parts.pop_back();
+        else if (part != "." && !(part.empty() && !parts.empty()))
+            parts.push_back(part);
+        at = *end ? end + 1 : end;
+    }
+    std::string walked;
+    for (size_t i = 0; i < parts.size(); ++i)
+        walked += (i ? "\\" : "") + parts[i];
+    return walked;
+}
+
+// Why a file is no level file, or empty: a level file is an actor type file
+// whose first type is its own (a type is named after its file), as the
+// level loader takes it; an instance file's first actor names another.
+String NoLevelFile(const char* resolved)
+{
+    TextPropertyReader text;
+    if (!text.OpenFile(resolved))
+        return String("it could not be read");
+    const void* data = text.GetRawData();
+    const int32_t size = text.GetRawSize();
+    BinaryPropertyReader binary;
+    PropertyReader* reader = &text;
+    if (BinaryPropertyReader::HasSignature(data, size, 'r')) {
+        if (!binary.Attach(static_cast<const uint8_t*>(data) + BinaryPropertyReader::kSignatureSize,
+                           size - BinaryPropertyReader::kSignatureSize, resolved))
+            return String("it holds no actor type");
+        reader = &binary;
+    }
+    if (!reader->Next())
+        return String("it holds no actor type");
+    while (!reader->AtEnd() && !reader->IsKey("Actor"))
+        reader->Next();
+    if (reader->AtEnd())
+        return String("it holds no actor type");
+    const String first(reader->GetValueText());
+    if (CompareNoCase(Walked(ResolveGamePath(first.CStr())).c_str(), Walked(resolved).c_str()) == 0)
+        return String();
+    String why;
+    why.Format("its first actor, '%s', is not of its own type", first.CStr());
+    return why;
+}
+
+// A load line's name for the slot: as the load screen shows it.
+String LoadName(const SaveRequest* request)
+{
+    const char* command = request ? request->command.CStr() : "";
+    if (request && (IsGameCommand(command) || std::strcmp(command, "continue") == 0))
+        return String(FormatStatic("Slot %d", int(request->slot) + 1));
+    return String(FormatStatic("\"%s\"", command));
 }
 
 } // namespace
@@ -130,9 +243,14 @@ bool KavanGame::PackGameSave(bool newGame)
         LogPrintf("Game save not written: the history has no \"SaveFile.hst\".\n");
         return false;
     }
+    // The level goes on: once packed, its items are what it was entered with.
+    std::vector<int32_t> entered;
     if (!newGame)
-        SavePlayerState();
-    if (!SaveBuffer::PackGameSave(level.CStr(), *save, SaveBuffer::kGameSaveLimit)) {
+        SavePlayerStateForGameSave(entered);
+    const bool packed = SaveBuffer::PackGameSave(level.CStr(), *save, SaveBuffer::kGameSaveLimit);
+    if (!newGame)
+        RestoreSaveFileItems(entered);
+    if (!packed) {
         LogPrintf("Game save not written: the level name and %d values need more than %d bytes.\n", save->Count(),
                   SaveBuffer::kGameSaveLimit);
         return false;
@@ -195,7 +313,7 @@ void KavanGame::OnMemoryUnitJobDone1(SaveRequest* request)
     const char* command = request ? request->command.CStr() : "";
     if (request && request->usedSlots <= 0) {
         // The area holds no save at all: nothing was read.
-        LogPrintf("Load of \"%s\" found no save: nothing restored.\n", command);
+        LogPrintf("Load of %s found no save: nothing restored.\n", LoadName(request).CStr());
     } else if (IsGameCommand(command)) {
         HistoryFile* save = FindHistoryFile("SaveFile.hst");
         char path[SaveBuffer::kSize];
@@ -207,11 +325,11 @@ void KavanGame::OnMemoryUnitJobDone1(SaveRequest* request)
             LogPrintf("Game save not restored: the history has no \"SaveFile.hst\".\n");
         } else if (!SaveBuffer::UnpackGameSave(path, *save, SaveBuffer::kGameSaveLimit, &reason)) {
             RefuseGameSave(request, reason);
-        } else if (!LevelFileExists(path)) {
+        } else if (const String fault = SavedLevelFault(path); !fault.IsEmpty()) {
             // Going on would leave the menu for no level: the game stays.
             for (int32_t i = 1; i <= save->Count(); ++i)
                 save->SetValue(i, before[size_t(i - 1)]);
-            RefuseGameSave(request, FormatStatic("the level it names, '%s', is missing", path));
+            RefuseGameSave(request, fault.CStr());
         } else {
             SetPendingLevelName(path);
         }
@@ -227,11 +345,12 @@ void KavanGame::OnMemoryUnitJobDone1(SaveRequest* request)
 void KavanGame::RefuseGameSave(SaveRequest* request, const char* reason)
 {
     char file[MAX_PATH + 40];
+    const String slot = LoadName(request);
     if (SaveDevice::GetSlotPath(request->area, request->slot, file, sizeof file))
-        LogPrintf("Game save of slot %d not restored: %s; the slot file '%s' is damaged.\n", request->slot,
-                  reason, PathForMessage(file).CStr());
+        LogPrintf("Game save of %s not restored: %s; the slot file '%s' is damaged.\n", slot.CStr(), reason,
+                  PathForMessage(file).CStr());
     else
-        LogPrintf("Game save of slot %d not restored: %s.\n", request->slot, reason);
+        LogPrintf("Game save of %s not restored: %s.\n", slot.CStr(), reason);
     // The load failed: its screen says so, and the slot shows as damaged.
     request->status = SAVE_DAMAGED;
     HistoryFile* unit = FindHistoryFile("MemoryUnit.hst");
@@ -245,6 +364,33 @@ bool KavanGame::LevelFileExists(const char* name)
     if (file)
         g_fileHooks.Close(file);
     return file != nullptr;
+}
+
+String KavanGame::SavedLevelFault(const char* name) const
+{
+    // The resolved text is shared: copied before anything else resolves.
+    const String resolved(ResolvePathStatic(name));
+    const char* root = GetDataPath();
+    String fault;
+    // An absolute name the root does not begin would be looked for under the root: it names a file elsewhere.
+    const bool elsewhere = (IsSeparator(name[0]) || (name[0] && name[1] == ':')) && DataRootLength(root) > 0 &&
+                           !BelowDataRoot(name, root);
+    if (!resolved.IsEmpty() && (elsewhere || !UnderDataRoot(resolved.CStr(), root))) {
+        String folder;
+        folder.Assign(root, uint32_t(DataRootLength(root)));
+        fault.Format("the level it names, '%s', lies outside the data root '%s'", name,
+                     PathForMessage(folder.IsEmpty() ? "." : folder.CStr()).CStr());
+        return fault;
+    }
+    if (resolved.IsEmpty() || !LevelFileExists(name)) {
+        fault.Format("the level it names, '%s', is missing", name);
+        return fault;
+    }
+    const String why = NoLevelFile(resolved.CStr());
+    if (!why.IsEmpty())
+        fault.Format("the file it names as its level, '%s', is no level: %s", PathForMessage(resolved.CStr()).CStr(),
+                     why.CStr());
+    return fault;
 }
 
 void KavanGame::OnMemoryUnitJobDone3(SaveRequest* request)

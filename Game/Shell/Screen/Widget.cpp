@@ -430,9 +430,21 @@ void Widget::InheritFrom(const Widget* owner)
         }
         if (IsBlack(computedColour))
             computedColour = 0xFFFFFFFFu;
+        // A tree's pixel sizes grow with the screen as its rectangles do.
+        const float design = DesignScale();
+        computedScaleX *= design;
+        computedScaleY *= design;
     }
     if (computedFont == 0)
         computedFont = 1;
+}
+
+float Widget::DesignScale()
+{
+    const float width = float(ScreenDraw::ScreenWidth()), height = float(ScreenDraw::ScreenHeight());
+    if (width <= 0.0f || height <= 0.0f)
+        return 1.0f;
+    return std::fmin(width / kDesignWidth, height / kDesignHeight);
 }
 
 void Widget::ApplyScreenProxy()
@@ -958,9 +970,26 @@ void Widget::Draw()
     if (parent || !focusedChild || !g_game || g_game->GetTopLevel() != level)
         return;
     Widget* end = FindDeepestFocus();
-    if (const Font* markerFont = end->ComputedFontOf())
-        markerFont->QueueText(end->x - kMarkerOffset * end->computedScaleX, end->y, ">", end->computedScaleX,
-                              end->computedScaleY, 0, 0, 0, 0);
+    const Font* markerFont = end->ComputedFontOf();
+    if (!markerFont)
+        return;
+    // Beside the item's first line of text (its middle when it has none),
+    // not at its top corner: a box taller than its text would leave it above.
+    const float markerHeight = markerFont->GetLineHeight() * end->computedScaleY;
+    float lineTop = end->y, lineHeight = end->height;
+    const char* endText = end->GetText();
+    if (endText && *endText) {
+        const float sy = end->computedScaleY * end->fontScaleY;
+        int32_t lines = 1;
+        if (end->flags & kMultiLine)
+            for (const char* p = endText; *p; ++p)
+                lines += *p == '\n';
+        lineTop = end->TextTop(*markerFont, sy, lines);
+        lineHeight = markerFont->GetLineHeight() * sy;
+    }
+    markerFont->QueueText(end->x - kMarkerOffset * end->computedScaleX,
+                          std::trunc(lineTop + (lineHeight - markerHeight) / 2.0f), ">", end->computedScaleX,
+                          end->computedScaleY, 0, 0, 0, 0);
 }
 
 void Widget::DrawPicture(bool hasText)
@@ -1000,6 +1029,14 @@ float Widget::AlignLineX(float lineWidth, float sx) const
     return 0.0f;
 }
 
+float Widget::TextTop(const Font& shownFont, float sy, int32_t lines) const
+{
+    if (verticalAlignment != kAlignCentre && verticalAlignment != kAlignEnd)
+        return y;
+    const float space = height - float(lines) * shownFont.GetLineHeight() * sy;
+    return y + std::trunc(verticalAlignment == kAlignCentre ? space / 2.0f : space);
+}
+
 void Widget::DrawText(const char* shown, uint32_t colour, float dx, float dy)
 {
     const Font* shownFont = ComputedFontOf();
@@ -1013,14 +1050,11 @@ void Widget::DrawText(const char* shown, uint32_t colour, float dx, float dy)
     colour = WithAlpha(colour, uint32_t(alpha));
     const bool multiLine = (flags & kMultiLine) != 0;
     const float lineHeight = shownFont->GetLineHeight() * sy;
-    if (verticalAlignment == kAlignCentre || verticalAlignment == kAlignEnd) {
-        int32_t lines = 1;
-        if (multiLine)
-            for (const char* p = shown; *p; ++p)
-                lines += *p == '\n';
-        const float space = height - float(lines) * lineHeight;
-        top += std::trunc(verticalAlignment == kAlignCentre ? space / 2.0f : space);
-    }
+    int32_t lines = 1;
+    if (multiLine)
+        for (const char* p = shown; *p; ++p)
+            lines += *p == '\n';
+    top += TextTop(*shownFont, sy, lines) - y;
     TextDrawParams params;
     params.flags = kTextColour | kTextLength | kTextScale | kTextLayer;
     params.colour = colour;

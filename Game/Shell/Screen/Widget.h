@@ -69,6 +69,11 @@ public:
     static constexpr uint32_t kBlendedMode = 0x5553533;
     // The focus marker's distance left of the widget, in scaled pixels.
     static constexpr float kMarkerOffset = 10.0f;
+    // The screen the widgets' pixel sizes (glyphs, pictures, the marker) are
+    // made for, as the HUDs' are: a larger screen scales them up, the shape
+    // kept, with the rectangles that grow as fractions of the screen.
+    static constexpr float kDesignWidth = 640.0f;
+    static constexpr float kDesignHeight = 480.0f;
     // A screen proxy scaled below this cannot size or place widgets.
     static constexpr float kMinProxyScale = 1e-6f;
 
@@ -202,6 +207,12 @@ protected:
     void DrawText(const char* shown, uint32_t colour, float dx, float dy);
     void DrawPicture(bool hasText);
     float AlignLineX(float lineWidth, float sx) const;
+    // The top of the text's first line as it is drawn, for `lines` lines at
+    // scale `sy` of the font.
+    float TextTop(const Font& shownFont, float sy, int32_t lines) const;
+    // The screen's scale of the design's pixels: the smaller of its width and
+    // height over the design's (1 without a screen).
+    static float DesignScale();
     // The computed font's font (the default font for 0), null when none.
     const Font* ComputedFontOf() const;
 

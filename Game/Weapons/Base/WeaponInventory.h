@@ -47,13 +47,16 @@ public:
     void RestoreOnLevelEnter();
     // The weapon items of "SaveFile.hst" written (raised flags, clamped ammunition).
     void SaveOnLevelExit();
+    // The same for a game save made while the level goes on: logged as the
+    // weapons held in the level, not as the level left.
+    void SaveForGameSave();
     // The same on the loadout (null: none) and the save file (null: every
     // item reads 0, nothing is written). With `savedWhole` (the level of a
     // loaded game, whose save holds what the loadout gave) the saved
     // ammunition replaces the loadout's, and saved weapons the loadout lacks
     // are listed too.
     void RestoreFrom(const WeaponLoadout* loadout, HistoryFile* save, bool savedWhole = false);
-    void SaveTo(HistoryFile* save);
+    void SaveTo(HistoryFile* save, bool leaving = true);
     // The arrows of the bow, tech bow and crossbow added up and shared.
     void PoolArrowAmmo();
 

@@ -108,17 +108,25 @@ void WeaponInventory::SaveOnLevelExit()
     SaveTo(PlayerGame::FindHistory(kSaveFile));
 }
 
+void WeaponInventory::SaveForGameSave()
+{
+    SaveTo(PlayerGame::FindHistory(kSaveFile), false);
+}
+
 void WeaponInventory::RestoreOnLevelEnter()
 {
     KavanGame* game = KavanGame::Get();
     const bool loadout = game && game->loadoutPresent == 1 && game->loadoutActor;
-    const bool loaded = game && game->TakeEnteringLoadedGame();
+    const bool loaded = game && game->EntersLoadedGame(m_owner ? m_owner->GetLevel() : nullptr);
     RestoreFrom(loadout ? &game->loadoutActor->loadout : nullptr, PlayerGame::FindHistory(kSaveFile), loaded);
 }
 
-void WeaponInventory::SaveTo(HistoryFile* save)
+void WeaponInventory::SaveTo(HistoryFile* save, bool leaving)
 {
-    LogPrintf("Leaving Level %s\n", LevelName(m_owner).CStr());
+    if (leaving)
+        LogPrintf("Leaving Level %s\n", LevelName(m_owner).CStr());
+    else
+        LogPrintf("Game save: the weapons held in %s\n", LevelName(m_owner).CStr());
     if (!save) {
         LogPrintf("Weapons not saved: there is no \"%s\".\n", kSaveFile);
         return;

@@ -54,7 +54,8 @@ int32_t PerformanceSet::LoadFromMemory(const void* data, int32_t size, const cha
     if (HasAnySignature(data, size)) {
         BinaryPropertyReader binary;
         if (!binary.Attach(static_cast<const uint8_t*>(data) + BinaryPropertyReader::kSignatureSize,
-                           size - BinaryPropertyReader::kSignatureSize, sourceName))
+                           size - BinaryPropertyReader::kSignatureSize, sourceName,
+                           BinaryPropertyReader::kSignatureSize))
             return 0;
         return Read(binary);
     }

@@ -3,8 +3,9 @@
 // (the game program on a script of the golden's own: "Versus" on the menu);
 // on the sample's duel script the death panel over the victim's view just after the duel's first kill; and
 // the scoreboard over the end camera's view, 140 frames after the second
-// kill, its continue prompt shown (before the duel script's next press would
-// continue past it); and the flying deathmatch's two views in the sky.
+// kill, its continue prompt shown with the keys it names (before the duel
+// script's next press would continue past it), a picture at the start of
+// every row; and the flying deathmatch's two views in the sky.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -154,13 +155,25 @@ TEST(RenderGolden, SplitScreen)
 }
 
 // The duel a quarter of a second after the first kill: the victim's view
-// (below) follows its corpse under the death panel.
+// (below) follows its corpse under the death panel; the killer's (above)
+// says "You fragged BIRCH" near its top left in letters of the match's
+// font, their capitals seven pixels tall (the default font at the queue's
+// scale drew them two or three pixels tall, faint on the wall).
 TEST(RenderGolden, DeathPanel)
 {
     std::vector<uint32_t> pixels;
     ShootTheDuel(kFramesBeforeTheArena + Tools::SampleArena::kFirstDeath + 15, &pixels);
     if (::testing::Test::HasFatalFailure())
         return;
+    // The rows of the message's letters, light on the reddish wall.
+    int rows = 0;
+    for (size_t y = 60; y < 100; ++y) {
+        bool letter = false;
+        for (size_t x = 60; x < 200 && !letter; ++x)
+            letter = (pixels[y * 640 + x] & 0xFFu) >= 0x90u;
+        rows += letter;
+    }
+    EXPECT_GE(rows, 7) << "the message's letters";
     EXPECT_GOLDEN("RenderGolden.DeathPanel", 640, 480, pixels, RendererName());
 }
 
@@ -206,6 +219,21 @@ TEST_F(ArenaGolden, Scoreboard)
     Frame(140);
     const std::vector<uint32_t> pixels = Picture();
     ASSERT_EQ(pixels.size(), size_t(640) * 480);
+    auto at = [&](uint32_t x, uint32_t y) { return pixels[size_t(y) * 640 + x] & 0xFFFFFFu; };
+    // The table's first column: the power bolt over the header, each player's
+    // snapshot (a tan head over blue shoulders) at the start of its row, not
+    // empty boxes.
+    EXPECT_EQ(at(136, 210), 0xF0D030u) << "the header's bolt";
+    EXPECT_EQ(at(140, 236), 0xC09060u) << "BIRCH's snapshot, its head";
+    EXPECT_EQ(at(140, 250), 0x2850D0u) << "BIRCH's snapshot, its shoulders";
+    EXPECT_EQ(at(140, 264), 0xC09060u) << "ASH's snapshot, its head";
+    // The prompt beside the controller's A names the keys on a second line,
+    // which reaches past the short "Continue".
+    size_t keys = 0;
+    for (uint32_t y = 396; y < 430; ++y)
+        for (uint32_t x = 505; x < 585; ++x)
+            keys += ((at(x, y) >> 16) & 0xFF) >= 0xB0 && ((at(x, y) >> 8) & 0xFF) >= 0xB0 && (at(x, y) & 0xFF) >= 0xB0;
+    EXPECT_GT(keys, 20u) << "\"Enter, Space or Escape\" beside \"Continue\"";
     // The device's own renderer: a surfaceless probe would leave the headless
     // platform current, where the tear-down's close would miss the game's window.
     const std::string renderer = static_cast<Platform::GlDevice*>(app->Device())->Renderer();

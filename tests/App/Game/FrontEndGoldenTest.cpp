@@ -65,12 +65,12 @@ TEST(RenderGolden, FrontEnd)
     EXPECT_NE(at(200, loadY), 0x14283Cu) << "Load's box";
     EXPECT_NE(at(200, versusY), 0x14283Cu) << "Versus' box";
     EXPECT_NE(at(200, quitY), 0x14283Cu) << "Quit's box";
-    // The marker stands 10 pixels left of the focused box only.
+    // The marker stands 10 pixels left of the focused box only, beside its text.
     auto markerRow = [&](uint32_t y) {
         size_t lit = 0;
         for (uint32_t x = 192 - 10; x < 192; ++x)
-            for (uint32_t dy = 0; dy < 12; ++dy)
-                lit += (at(x, y - 17 + dy) & 0xC0C0C0u) == 0xC0C0C0u;
+            for (uint32_t dy = 0; dy < 16; ++dy)
+                lit += (at(x, y - 8 + dy) & 0xC0C0C0u) == 0xC0C0C0u;
         return lit;
     };
     EXPECT_GT(markerRow(versusY), 0u);
@@ -106,6 +106,58 @@ protected:
 };
 
 } // namespace
+
+// The menu in a window of 1024 x 768 (the configurator's resolution, which
+// a window is made at), the focus moved down to "Versus": the
+// title, the emblem, the items' texts and the marker are 1.6 times their
+// size at 640 x 480, as the items' boxes are, and the marker stands beside
+// the middle of "Versus".
+TEST_F(FrontEndGolden, TheMenuScalesWithItsWindow)
+{
+    windowWidth = 1024;
+    windowHeight = 768;
+    h->Registry().SetValue(HKEY_CURRENT_USER, Platform::kKavanRegistryKey, "Resolution", "1024 x 768");
+    GameSettings::ResetCaches();
+    ASSERT_TRUE(m_script.Parse("10 kPadKeyDown\n", nullptr));
+    InstallPadScript(&m_script);
+    Start();
+    Frame(20);
+    auto* device = static_cast<Platform::GlDevice*>(app->Device());
+    std::vector<uint32_t> pixels = device->ReadBackBuffer();
+    ASSERT_EQ(pixels.size(), size_t(1024) * 768);
+    for (uint32_t& pixel : pixels)
+        pixel |= 0xFF000000u;
+    auto at = [&](uint32_t x, uint32_t y) { return Rgb(pixels[size_t(y) * 1024 + x]); };
+    // The emblem (128 x 48 at 640 x 480) 204.8 x 76.8 in the middle: its
+    // left diamond 18 x 1.6 texels in from its left edge, its ground
+    // between the initials 40 x 1.6 in.
+    const uint32_t emblemLeft = 512 - 102;
+    EXPECT_EQ(at(emblemLeft + 29, 384), 0xF0C040u) << "the emblem's left diamond";
+    EXPECT_EQ(at(emblemLeft + 64, 384), 0x203850u) << "the emblem's ground";
+    EXPECT_NE(at(emblemLeft - 4, 384), 0xF0C040u) << "the emblem no wider";
+    // The title's glyphs: as tall as 2.5 x 1.6 times the font's line, gold,
+    // between 12% and 24% of the height (18% its middle).
+    int titleRows = 0;
+    for (uint32_t y = uint32_t(0.12f * 768); y < uint32_t(0.24f * 768); ++y) {
+        bool gold = false;
+        for (uint32_t x = 300; x < 724 && !gold; ++x)
+            gold = (at(x, y) >> 16) > 0x90u && (at(x, y) & 0xFFu) < 0x80u;
+        titleRows += gold;
+    }
+    EXPECT_GT(titleRows, 30) << "the title's letters at 1.6 times their height";
+    // The marker: 16 pixels left of the "Versus" box (from x 307), beside
+    // the middle of its text.
+    const uint32_t boxLeft = 307, versusY = uint32_t(0.685f * 768);
+    size_t marker = 0, above = 0;
+    for (uint32_t x = boxLeft - 16; x < boxLeft; ++x)
+        for (uint32_t dy = 0; dy < 12; ++dy) {
+            marker += (at(x, versusY - 6 + dy) & 0xC0C0C0u) == 0xC0C0C0u;
+            above += (at(x, versusY - 27 + dy) & 0xC0C0C0u) == 0xC0C0C0u;
+        }
+    EXPECT_GT(marker, 5u) << "the marker beside the middle of \"Versus\"";
+    EXPECT_EQ(above, 0u) << "nothing at the box's top corner";
+    EXPECT_GOLDEN("RenderGolden.FrontEndLarge", 1024, 768, pixels, device->Renderer());
+}
 
 TEST_F(FrontEndGolden, LoadingScreen)
 {

@@ -11,12 +11,25 @@
 #include "App/Input/PadScript.h"
 #include "Engine/Core/Memory/EngineAllocator.h"
 #include "Engine/Core/Memory/SmallBlockAllocator.h"
+#include "Game/Shell/Screen/Widget.h"
 #include "Platform/Win32/RegistryStore.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Support/TempDir.h"
 #include "tools/SampleDataWriter.h"
 #include "../TestApplication.h"
+
+// Whether a widget of the level (a popup of "DM:T" among them) shows the text.
+inline bool Shows(Level* level, const std::string& text)
+{
+    bool shown = false;
+    level->ForEachActor([&](Actor* actor) {
+        Widget* widget = AsWidget(actor);
+        const char* words = widget ? widget->GetText() : nullptr;
+        shown = shown || (words && text == words);
+    });
+    return shown;
+}
 
 // Whether the game's top level is named `name`.
 inline bool TopLevelIs(const char* name)
@@ -63,7 +76,7 @@ protected:
             ASSERT_TRUE(m_passMenu.LoadFile(dir.Path() + "/Data/PadScripts/PassMenu.txt", &error)) << error;
             InstallPadScript(&m_passMenu);
         }
-        ASSERT_TRUE(app->Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
+        ASSERT_TRUE(app->Create("Kavan4_Class", "Kavan Dravimore", windowWidth, windowHeight));
         PumpMessages();
         ASSERT_NE(app->Device(), nullptr);
         ASSERT_NE(g_game, nullptr);
@@ -118,6 +131,8 @@ protected:
 
     Platform::HeadlessBackend* h = nullptr;
     bool passMenu = true;
+    // The window's client, which a windowed game draws at.
+    int windowWidth = 640, windowHeight = 480;
 
 private:
     void NewProgram()

@@ -197,7 +197,7 @@ TEST(GameTextureImages, PoolImagesAndRenderTargetsLiveInVideoMemory)
         h.SetTextureFile("stone.dds", 64, 32);
 
         std::vector<uint8_t> record(images.ImageRecordSize());
-        std::string longName(400, 'x');
+        std::string longName(GameTextureImages::kNameBytes + 100, 'x');
         TextureImage* named = images.ConstructImage(record.data(), longName.c_str());
         EXPECT_EQ(std::strlen(named->name), GameTextureImages::kNameBytes - 1) << "the copy is cut to fit";
         named->~TextureImage();

@@ -69,13 +69,13 @@ TEST(RenderGolden, PauseScreen)
         EXPECT_GT(Brightness(at(paused, x, y)), Brightness(0x200C04u) / 2) << x << ", " << y;
     }
     // The items' boxes: 256 wide from x 192, centred at 52% and 62% of the
-    // height; the marker 10 pixels left of "Resume" only.
+    // height; the marker 10 pixels left of "Resume" only, beside its text.
     const uint32_t resumeY = uint32_t(0.52f * 480), quitY = uint32_t(0.62f * 480);
     auto markerRow = [&](uint32_t y) {
         size_t lit = 0;
         for (uint32_t x = 192 - 10; x < 192; ++x)
-            for (uint32_t dy = 0; dy < 12; ++dy)
-                lit += (at(paused, x, y - 17 + dy) & 0xC0C0C0u) == 0xC0C0C0u;
+            for (uint32_t dy = 0; dy < 16; ++dy)
+                lit += (at(paused, x, y - 8 + dy) & 0xC0C0C0u) == 0xC0C0C0u;
         return lit;
     };
     EXPECT_GT(markerRow(resumeY), 0u);

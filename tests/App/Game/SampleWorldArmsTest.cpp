@@ -2,14 +2,16 @@
 // arms it (the war club in the hand, the pistol, the shotgun and the
 // launcher listed; the shotgun pickup read from its text type file), the
 // pad script MeadowArms switches to the pistol and fires it at the target,
-// the rounds left are saved before the director leaves the Meadow and
+// the rounds left are saved as a level change leaves the Meadow and
 // carried into the Meadow loaded again, the launcher's rocket blows up the
-// target, and the player stepping onto the dancing shotgun takes it and
-// shoots the target with it.
+// target, the player stepping onto the dancing shotgun takes it and
+// shoots the target with it, and a death, a new game or a way there and
+// back gives the Meadow's loadout again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,10 +38,15 @@
 #include "Shared/Particle/Runtime/Particle.h"
 #include "Shared/Particle/Runtime/ParticleManager.h"
 #include "Shared/Particle/World/WorldParticles.h"
+#include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "tools/SampleArms.h"
 #include "tools/SampleDataWriter.h"
 #include "tools/SampleFrontEnd.h"
+#include "tools/SamplePlayerDeath.h"
+#include "tools/SampleSavePoint.h"
+#include "tools/SampleSoldiers.h"
+#include "tools/SampleWays.h"
 
 namespace {
 
@@ -298,6 +305,127 @@ TEST_F(SampleWorldArms, ThePadScriptPicksUpTheShotgun)
     EXPECT_EQ(iconFrame, 3) << "the shells icon";
     EXPECT_LT(target->GetHealth(), SampleArms::kTargetHealth) << "the pellets hit the target";
 }
+
+// The ways back into the Meadow, each taken before and after 20 s in it:
+// every one gives the start loadout's rounds, never the loadout added to
+// what an earlier Meadow left, and no level is logged as left while the
+// Meadow goes on; nor after the game was saved at the save point there.
+enum class BackIn { kDeath, kQuitThenStart, kWayOnAndBack, kSaveThenDeath };
+
+struct MeadowAgain {
+    const char* what;
+    BackIn way;
+    int32_t frames;  // in the Meadow first
+};
+
+void PrintTo(const MeadowAgain& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class SampleWorldArmsAgain : public SampleWorldArms, public ::testing::WithParamInterface<MeadowAgain> {
+protected:
+    // Steps the player onto the exit named `exit` of the top level and runs
+    // until `to` is on top with a player; that player.
+    Player* TakeExit(const char* exit, const char* to)
+    {
+        Level* level = g_game->GetTopLevel();
+        Player* player = Player::FindFirstInLevel(level);
+        Actor* way = level->FindActorByName(exit);
+        EXPECT_TRUE(player && way) << exit;
+        if (!player || !way)
+            return nullptr;
+        player->SetPosition(way->position + Vec3 {0.0f, 0.1f, 0.0f});
+        Player* there = nullptr;
+        RunUntil(
+            [&] { return TopLevelIs(to) && (there = Player::FindFirstInLevel(g_game->GetTopLevel())) != nullptr; },
+            10.0f);
+        return there;
+    }
+};
+
+TEST_P(SampleWorldArmsAgain, TheMeadowGivesItsLoadoutAgain)
+{
+    const MeadowAgain& c = GetParam();
+    // "Quit to menu" and "Start" by the pad: the pause, down to the second
+    // item, select, and the menu's first item selected.
+    if (c.way == BackIn::kQuitThenStart) {
+        const int32_t at = c.frames;
+        ASSERT_TRUE(script.Parse("1 kPadKeyConfirm\nafter Meadow\n" + std::to_string(at) + " kPadPause\n" +
+                                     std::to_string(at + 30) + " kPadKeyDown\n" + std::to_string(at + 50) +
+                                     " kPadKeyConfirm\n" + std::to_string(at + 120) + " kPadKeyConfirm\n",
+                                 nullptr));
+        InstallPadScript(&script);
+    }
+    Player* player = ToTheMeadow();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->GetInventory().GetAmmo(kWeaponSniperPistol, 0), SampleArms::kPistolRounds);
+    h->ClearStdout();
+    Frame(c.frames);
+    ASSERT_EQ(g_game->GetTopLevel(), meadow) << "the Meadow went on";
+    Player* again = nullptr;
+    switch (c.way) {
+    case BackIn::kSaveThenDeath: {
+        Actor* point = meadow->FindActorByName(Tools::SampleSavePoint::kName);
+        ASSERT_NE(point, nullptr);
+        player->SetPosition(point->position);
+        // Its counter 1 is 1 while its save runs.
+        auto saving = [point] {
+            ActorExtras* extras = point->GetExtras();
+            return extras && extras->counters && extras->counters->Count() >= 1 && (*extras->counters)[0].value == 1;
+        };
+        ASSERT_TRUE(RunUntil(saving, 2.0f)) << "no save began";
+        ASSERT_TRUE(RunUntil([&] { return !saving(); }, 5.0f)) << "the save never ended";
+        EXPECT_NE(h->Stdout().find("Saving Weapon 5   Enabled   Ammo 0 = 24 "), std::string::npos)
+            << "the pistol saved with the game";
+        [[fallthrough]];
+    }
+    case BackIn::kDeath:
+        // Into the hazard, south of the start; the level starts again 3 s on.
+        player->SetPosition(Vec3 {Tools::kMeadowHazardX, Tools::kMeadowFloorHeight + 0.2f, Tools::kMeadowHazardZ});
+        break;
+    case BackIn::kQuitThenStart: {
+        // Rounds carried in "SaveFile.hst", as a loaded game leaves them:
+        // a new game starts without them.
+        HistoryFile* save = PlayerGame::FindHistory("SaveFile.hst");
+        ASSERT_NE(save, nullptr);
+        save->GetItem(6 * kWeaponSniperPistol - 2).value = 12;
+        break;
+    }
+    case BackIn::kWayOnAndBack:
+        ASSERT_NE(TakeExit(Tools::SampleSoldier::kExitName, "Grotto"), nullptr) << "into the Grotto";
+        again = TakeExit(Tools::SampleWays::kMeadowExitName, "Meadow");
+        break;
+    }
+    if (!again) {
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                Level* top = g_game->GetTopLevel();
+                return top != meadow && IsMeadow(top) && (again = Player::FindFirstInLevel(top)) != nullptr;
+            },
+            15.0f))
+            << "no Meadow again";
+    }
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetInventory().GetAmmo(kWeaponSniperPistol, 0), SampleArms::kPistolRounds);
+    EXPECT_EQ(again->GetInventory().GetAmmo(kWeaponRocketLauncher, 0), SampleArms::kRockets);
+    EXPECT_EQ(h->Stdout().find("Leaving Level"), std::string::npos) << "no save for a level to come";
+}
+
+// 300 frames are 5 s; 1,300 are past the 20 s at which an earlier Meadow
+// still saved the weapons for a level change it no longer makes.
+const MeadowAgain kMeadowAgain[] = {
+    {"DeathAt5s", BackIn::kDeath, 300},
+    {"DeathAt22s", BackIn::kDeath, 1300},
+    {"QuitThenStartAt5s", BackIn::kQuitThenStart, 300},
+    {"QuitThenStartAt22s", BackIn::kQuitThenStart, 1300},
+    {"WayOnAndBackAt5s", BackIn::kWayOnAndBack, 300},
+    {"WayOnAndBackAt22s", BackIn::kWayOnAndBack, 1300},
+    {"SaveThenDeathAt22s", BackIn::kSaveThenDeath, 1300},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, SampleWorldArmsAgain, ::testing::ValuesIn(kMeadowAgain),
+                         [](const ::testing::TestParamInfo<MeadowAgain>& info) { return info.param.what; });
 
 } // namespace
 

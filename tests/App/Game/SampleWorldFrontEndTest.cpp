@@ -164,7 +164,10 @@ TEST_F(SampleWorldMenu, ThePadMovesTheMarkerDownAndUp)
         EXPECT_TRUE(step.focus->IsControllerActive()) << step.why << ": the pad goes with the focus";
         float x = 0.0f, y = 0.0f;
         ASSERT_TRUE(Marker(&x, &y)) << step.why;
-        EXPECT_EQ(y, step.focus->y) << step.why;
+        // Beside the item's text, which is centred in the item: below its
+        // top, its glyph's top in the item's upper half.
+        EXPECT_GT(y, step.focus->y) << step.why;
+        EXPECT_LT(y, step.focus->y + step.focus->height / 2.0f) << step.why;
         EXPECT_LT(x, step.focus->x) << step.why;
     }
     EXPECT_FALSE(quit->IsControllerActive());

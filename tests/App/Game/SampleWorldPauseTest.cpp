@@ -184,7 +184,10 @@ TEST_F(SampleWorldPause, ThePauseButtonStopsTheMeadowUnderThePauseScreen)
     }
     TextQueue::Flush(0, true);
     EXPECT_EQ(texts, (std::vector<std::string>{"Paused", "Paused", "Resume", "Quit to menu", ">"}));
-    EXPECT_EQ(markerY, resume->y);
+    // Beside "Resume", whose text is centred in its box: below the box's top,
+    // in its upper half.
+    EXPECT_GT(markerY, resume->y);
+    EXPECT_LT(markerY, resume->y + resume->height / 2.0f);
 }
 
 // The beacon's two tones sound over the Meadow's first half second: paused

@@ -104,17 +104,6 @@ protected:
             items.push_back(file->GetValue(i));
         return items;
     }
-    // Whether a widget of the level (a popup of "DM:T" among them) shows the text.
-    static bool Shows(Level* level, const std::string& text)
-    {
-        bool shown = false;
-        level->ForEachActor([&](Actor* actor) {
-            Widget* widget = AsWidget(actor);
-            const char* words = widget ? widget->GetText() : nullptr;
-            shown = shown || (words && text == words);
-        });
-        return shown;
-    }
     // The level's screen flashes of pure green.
     static int32_t GreenFlashes(Level* level)
     {
@@ -160,7 +149,16 @@ TEST_F(SampleWorldSavedGames, TheSavePointSavesAndTheMenuLoadsItInTheNextRun)
     ASSERT_NE(player, nullptr);
     // Hurt on the way, so that the saved health is not the default one.
     player->SetHealth(63.5f, false, false);
-    ASSERT_TRUE(RunUntil([&] { return Saving(point) == 1; }, 12.0f))
+    // The items as the frame before the save held them.
+    std::vector<int32_t> before;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (Saving(point) == 1)
+                return true;
+            before = Items(History("SaveFile.hst"));
+            return false;
+        },
+        12.0f))
         << "the player never reached the save point";
     const std::vector<std::string> armsSaved = Arms(player->GetInventory());
     EXPECT_TRUE(g_game->GetMemoryUnit()->Busy()) << "the save runs";
@@ -173,10 +171,9 @@ TEST_F(SampleWorldSavedGames, TheSavePointSavesAndTheMenuLoadsItInTheNextRun)
     EXPECT_FALSE(Shows(meadow, "The game could not be saved"));
     HistoryFile* save = History("SaveFile.hst");
     ASSERT_NE(save, nullptr);
-    const std::vector<int32_t> saved = Items(save);
-    EXPECT_EQ(saved[84], 63) << "the health when the save began, truncated";
-    const int32_t pistolAmmo = saved[size_t(6 * kWeaponSniperPistol - 3)];
-    EXPECT_GT(pistolAmmo, 0) << "the pistol's rounds are among the items";
+    // The Meadow goes on: the game in play keeps what it entered the level
+    // with (a restart reads it again); the player's state went into the save.
+    EXPECT_EQ(Items(save), before);
     // The slot file holds a game save: 1, the Meadow's path, 0, the items.
     const std::vector<uint8_t> file = SlotFile(0);
     ASSERT_GT(file.size(), kSlotHeader + 2);
@@ -185,9 +182,20 @@ TEST_F(SampleWorldSavedGames, TheSavePointSavesAndTheMenuLoadsItInTheNextRun)
     const std::string level(reinterpret_cast<const char*>(data + 1));
     EXPECT_TRUE(PadScript::NamesLevel("Meadow", level.c_str())) << level;
     EXPECT_EQ(level.rfind("$/", 0), 0u) << "named under the install folder, as the data names it: " << level;
-    ASSERT_GE(file.size(), kSlotHeader + 2 + level.size() + saved.size());
-    for (size_t i = 0; i < saved.size(); ++i)
-        EXPECT_EQ(data[2 + level.size() + i], uint8_t(saved[i])) << "item " << i + 1;
+    ASSERT_GE(file.size(), kSlotHeader + 2 + level.size() + before.size());
+    std::vector<int32_t> saved;
+    for (size_t i = 0; i < before.size(); ++i)
+        saved.push_back(data[2 + level.size() + i]);
+    EXPECT_EQ(saved[84], 63) << "the health when the save began, truncated";
+    const int32_t pistolAmmo = saved[size_t(6 * kWeaponSniperPistol - 3)];
+    EXPECT_GT(pistolAmmo, 0) << "the pistol's rounds are among the items";
+    // Beside the weapons' and the health's items (7 to 85) the items as the
+    // game held them.
+    for (size_t i = 0; i < saved.size(); ++i) {
+        if (i + 1 < 7 || i + 1 > 85) {
+            EXPECT_EQ(saved[i], before[i] & 0xFF) << "item " << i + 1;
+        }
+    }
     EXPECT_TRUE(SlotFile(1).empty()) << "the other slots stay empty";
     // The same game in the third slot as well, as a second game would be.
     std::ofstream(dir.Path() + "/save/Save Game 3", std::ios::binary)
@@ -273,8 +281,9 @@ TEST_F(SampleWorldSavedGames, AnEmptySlotSaysSoAndBackReturnsToTheMenu)
 // A user's damaged saves: a slot file cut short, emptied, overwritten,
 // zeroed or grown is listed as damaged, with one line naming the file and
 // what is wrong, and selecting it loads nothing and says so; a sound file
-// naming a level that is not there is listed as a save, refused when loaded
-// (one line naming the file and the level), and then listed as damaged. The
+// naming a level that is not there, one outside the game's data or a file
+// that is no level is listed as a save, refused when loaded (one line
+// naming the file, the level and why), and then listed as damaged. The
 // menu's levels stay throughout.
 TEST_F(SampleWorldSavedGames, ADamagedSaveIsListedDamagedAndItsFileNamed)
 {
@@ -300,6 +309,17 @@ TEST_F(SampleWorldSavedGames, ADamagedSaveIsListedDamagedAndItsFileNamed)
         {"naming a missing level",
          Tools::SaveSlotFile(Tools::SaveBufferWriter::GameSave("$/Data/Levels/Gone/Gone.atr", items), 250),
          "the level it names, '$/Data/Levels/Gone/Gone.atr', is missing", false},
+        // Files that are there but are no level to enter, or lie outside the game's data.
+        {"naming a level outside the data root",
+         Tools::SaveSlotFile(Tools::SaveBufferWriter::GameSave("$/../../outside.atr", items), 250),
+         "Game save of Slot 2 not restored: the level it names, '$/../../outside.atr', lies outside the data root",
+         false},
+        {"naming an instance file",
+         Tools::SaveSlotFile(Tools::SaveBufferWriter::GameSave("$/Data/Levels/Meadow/Meadow.ati", items), 250),
+         "Game save of Slot 2 not restored: the file it names as its level, '", false},
+        {"naming a sound bank",
+         Tools::SaveSlotFile(Tools::SaveBufferWriter::GameSave("$/Data/sound/sound.ad6", items), 250),
+         "/Data/sound/sound.ad6', is no level: it holds no actor type", false},
     };
     bool first = true;
     for (const Case& c : cases) {

@@ -1,11 +1,13 @@
 // The ways on from the Meadow in the running game: a player walking onto
 // a level's exit (the Meadow's to the Range, the Range's to the Wilds, the
 // Wilds' to the Grove, the Grove's to the Sky, the Grotto's back to the
-// Meadow) is sent there in the frame it steps in and plays on in the new
-// level; and the sample's walk takes a player from the Meadow's start
-// through the first two.
+// Meadow, the Meadow's to the Grotto) is sent there in the frame it steps
+// in and plays on in the new level, through the middle of its archway or
+// beside one of its posts; and the sample's walk takes a player from the
+// Meadow's start through the first two.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,7 +20,9 @@
 #include "Shared/World/Core/Game/Level.h"
 #include "tools/SampleDataWriter.h"
 #include "tools/SampleGrove.h"
+#include "tools/SampleMeshes.h"
 #include "tools/SampleRange.h"
+#include "tools/SampleSoldiers.h"
 #include "tools/SampleWays.h"
 #include "tools/SampleWildWays.h"
 #include "tools/SampleWilds.h"
@@ -27,6 +31,10 @@ namespace {
 
 using Tools::SampleWays;
 using Tools::SampleWildWays;
+
+// Every exit's radius, the Meadow's to the Grotto's too.
+constexpr float kRadius = SampleWays::kRadius;
+static_assert(Tools::SampleSoldier::kExitRadius == kRadius);
 
 struct Way {
     const char* from; // the level the exit stands in
@@ -51,11 +59,20 @@ const Way kWays[] = {
     // The Grotto's way back.
     { "Grotto", Tools::SampleDataSet::kSecondLevel, SampleWays::kMeadowExitName, "meadow_exit_arch", 1.0f, "Meadow",
         Tools::kMeadowPlayerStartX, Tools::kMeadowPlayerStartZ },
+    // The Meadow's way to the Grotto, past the soldier's doorway.
+    { "Meadow", nullptr, Tools::SampleSoldier::kExitName, "grotto_exit_arch", 1.0f, "Grotto", -4.0f, -1.0f },
 };
 
 void PrintTo(const Way& way, std::ostream* os)
 {
     *os << way.from << " to " << way.to;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 bool Requests(const char* name)
@@ -96,7 +113,7 @@ protected:
             Player* walker = TopLevelIs(way.from) ? Player::FindFirstInLevel(top) : nullptr;
             if (crossing.entered < 0 && walker) {
                 const float dx = walker->position.x - at.x, dz = walker->position.z - at.z;
-                if (dx * dx + dz * dz < SampleWays::kRadius * SampleWays::kRadius) {
+                if (dx * dx + dz * dz < kRadius * kRadius) {
                     crossing.entered = frame;
                     crossing.time = top->time;
                 }
@@ -141,9 +158,29 @@ protected:
     }
 };
 
-class SampleWorldWayExits : public SampleWorldWays, public ::testing::WithParamInterface<Way> { };
+class SampleWorldWayExits : public SampleWorldWays, public ::testing::WithParamInterface<Way> {
+protected:
+    // Stands the player three and a half units short of the way's exit,
+    // `aside` units along x off its middle, facing it (as the level starts
+    // its player), walks it forward through the archway and checks that the
+    // exit took it, in the frame it stepped in, to the way's level.
+    void StepThrough(float aside);
+};
 
+// Through the middle of its archway.
 TEST_P(SampleWorldWayExits, AStepOntoTheExitLeadsOn)
+{
+    StepThrough(0.0f);
+}
+
+// Beside a post, still between the two (a person does not aim for the
+// archway's middle).
+TEST_P(SampleWorldWayExits, AStepThroughTheArchwayBesideAPostLeadsOn)
+{
+    StepThrough(Tools::kArchHalfWidth - 0.25f);
+}
+
+void SampleWorldWayExits::StepThrough(float aside)
 {
     const Way& way = GetParam();
     CalibrateTimeStampClock();
@@ -167,9 +204,11 @@ TEST_P(SampleWorldWayExits, AStepOntoTheExitLeadsOn)
     EXPECT_TRUE(arch->visual && arch->visual->GetMeshInstance()) << "the archway has a mesh";
     Player* player = Player::FindFirstInLevel(level);
     ASSERT_NE(player, nullptr);
-    // Two and a half units short of it, facing it (as the level starts its
-    // player), then forward.
-    player->SetPosition(exit->position - Vec3 { 0.0f, 0.0f, 2.5f * way.facing });
+    // The archway of its destination, whose sign names it.
+    const char* mesh = arch->GetMeshFile();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_NE(Lower(mesh).find(Lower(std::string("WayArch") + way.to + ".geo")), std::string::npos) << mesh;
+    player->SetPosition(exit->position + Vec3 { aside, 0.0f, -3.5f * way.facing });
     PadScript script;
     std::string error;
     ASSERT_TRUE(script.Parse(std::string("after ") + way.from + "\n0-179 kPadMoveForward\n", &error))

@@ -9,6 +9,7 @@
 
 #include "App/Save/SaveDevice.h"
 #include "App/Save/SaveFixture.h"
+#include "App/Save/SaveFolderHooks.h"
 #include "Engine/Core/Files/FileHooks.h"
 #include "tools/SaveSlotWriter.h"
 
@@ -19,52 +20,41 @@ using Bytes = std::vector<uint8_t>;
 // A file layer whose chosen step fails as a full or read-only disk makes it
 // fail: the default hooks, but for the one that is armed.
 struct FaultyFiles {
-    enum Step { kNone, kOpen, kWrite, kFlush, kSync, kClose };
+    enum Step { kNone, kFolder, kOpen, kWrite, kFlush, kSync, kClose, kRename, kFolderSync };
     static inline Step armed = kNone;
     static inline int error = 0;
     static inline FileHooks saved{};
+    static inline SaveFolderHooks savedFolders{};
 
+    // Whether the step fails now (errno set as the failing call sets it).
+    static bool Fails(Step step)
+    {
+        if (armed != step)
+            return false;
+        errno = error;
+        return true;
+    }
+    static BOOL MakeFolder(const char* folder) { return Fails(kFolder) ? FALSE : savedFolders.MakeFolder(folder); }
+    static BOOL Rename(const char* from, const char* to) { return Fails(kRename) ? FALSE : savedFolders.Rename(from, to); }
+    static BOOL SyncFolder(const char* folder) { return Fails(kFolderSync) ? FALSE : savedFolders.SyncFolder(folder); }
     static FileHandleRef Open(const char* name, const char* mode)
     {
-        if (armed == kOpen && mode[0] == 'w') {
-            errno = error;
-            return nullptr;
-        }
-        return saved.Open(name, mode);
+        return mode[0] == 'w' && Fails(kOpen) ? nullptr : saved.Open(name, mode);
     }
     static int32_t Write(FileHandleRef file, const void* data, int32_t count)
     {
-        if (armed == kWrite) {
-            saved.Write(file, data, count / 2);
-            errno = error;
-            return count / 2;
-        }
-        return saved.Write(file, data, count);
+        if (armed != kWrite)
+            return saved.Write(file, data, count);
+        saved.Write(file, data, count / 2);
+        Fails(kWrite);
+        return count / 2;
     }
-    static int Flush(FileHandleRef file)
-    {
-        if (armed == kFlush) {
-            errno = error;
-            return -1;
-        }
-        return saved.Flush(file);
-    }
-    static int Sync(FileHandleRef file)
-    {
-        if (armed == kSync) {
-            errno = error;
-            return -1;
-        }
-        return saved.Sync(file);
-    }
+    static int Flush(FileHandleRef file) { return Fails(kFlush) ? -1 : saved.Flush(file); }
+    static int Sync(FileHandleRef file) { return Fails(kSync) ? -1 : saved.Sync(file); }
     static int Close(FileHandleRef file)
     {
         const int closed = saved.Close(file);
-        if (armed == kClose) {
-            errno = error;
-            return -1;
-        }
-        return closed;
+        return Fails(kClose) ? -1 : closed;
     }
     static void Install(Step step, int code)
     {
@@ -74,11 +64,14 @@ struct FaultyFiles {
         FileHooks::Set(Open, Close, saved.Read, Write, Flush, saved.Seek, saved.Tell, saved.Eof, saved.Length,
                        saved.LoadWithCallback, saved.Service, saved.Resolve, saved.Exists);
         FileHooks::SetSync(Sync);
+        savedFolders = g_saveFolderHooks;
+        g_saveFolderHooks = {MakeFolder, Rename, SyncFolder};
     }
     static void Remove()
     {
         armed = kNone;
         g_fileHooks = saved;
+        g_saveFolderHooks = savedFolders;
     }
 };
 
@@ -91,6 +84,15 @@ protected:
         int result = 0, error = 0;
         ASSERT_TRUE(TickToResult(&result, &error));
         ASSERT_EQ(result, 1);
+    }
+    // A write of the slot of area 0 whose step fails with the code; false
+    // when it does not end.
+    bool WriteFailing(FaultyFiles::Step step, int code, int slot, Bytes& buffer, int* result, int* error)
+    {
+        FaultyFiles::Install(step, code);
+        const bool ended = SaveDevice::RequestWrite(0, slot, buffer.data(), "") == 0 && TickToResult(result, error);
+        FaultyFiles::Remove();
+        return ended;
     }
 };
 
@@ -149,6 +151,9 @@ TEST_F(SaveDeviceTest, MountScansTheFolderCountingEveryEntryAndMatchingExactName
     EXPECT_EQ(SaveDevice::GetFreeFileEntries(), 4096 - 7);
     EXPECT_EQ(d->FilesMatched(), 3) << "a folder of a slot's name matches as a file does";
     EXPECT_EQ(headless->Stdout(), "savegame(1): .\nsavegame(2): ..\nsavegame(3): save game 1\n"
+                                  "Save file '" + install.Path() + "/save/save game 1' is not the slot file \"Save "
+                                  "Game 1\": the names differ in letter case, and the game lists, loads and saves "
+                                  "that slot as \"Save Game 1\" only.\n"
                                   "savegame(4): Save Game 2\nsavegame(5): Save Game 3\nsavegame(6): Save Game 5\n"
                                   "savegame(7): Single Player Options\n");
     int count = 0;
@@ -347,12 +352,15 @@ TEST_F(SaveDeviceTest, EachFailedWriteStepKeepsTheOldFileAndNamesIt)
         int error;
         const char* line;
     } cases[] = {
-        {FaultyFiles::kOpen, EACCES, "takes no new file: Permission denied; it keeps what it held."},
-        {FaultyFiles::kOpen, EROFS, "takes no new file: Read-only file system; it keeps what it held."},
+        {FaultyFiles::kFolder, EACCES, "the save folder '*/save/' could not be made: Permission denied; it keeps what it held."},
+        {FaultyFiles::kFolder, EROFS, "the save folder '*/save/' could not be made: Read-only file system; it keeps what it held."},
+        {FaultyFiles::kOpen, EACCES, "the save folder '*/save/' takes no new file: Permission denied; it keeps what it held."},
+        {FaultyFiles::kOpen, EROFS, "the save folder '*/save/' takes no new file: Read-only file system; it keeps what it held."},
         {FaultyFiles::kWrite, ENOSPC, "writing it failed: No space left on device; it keeps what it held."},
         {FaultyFiles::kFlush, ENOSPC, "flushing it failed: No space left on device; it keeps what it held."},
         {FaultyFiles::kSync, EIO, "syncing it to the disk failed: Input/output error; it keeps what it held."},
         {FaultyFiles::kClose, ENOSPC, "closing it failed: No space left on device; it keeps what it held."},
+        {FaultyFiles::kRename, EACCES, "renaming '*/save/Save Game 2.tmp' over it failed: Permission denied; it keeps what it held."},
     };
     const Bytes old = Tools::SaveSlotFile(Bytes(250, 7), 250);
     Put("Save Game 2", old);
@@ -361,12 +369,8 @@ TEST_F(SaveDeviceTest, EachFailedWriteStepKeepsTheOldFileAndNamesIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         headless->ClearStdout();
-        FaultyFiles::Install(c.step, c.error);
-        ASSERT_EQ(SaveDevice::RequestWrite(0, 1, buffer.data(), ""), 0);
         int result = -1, error = -1;
-        const bool ended = TickToResult(&result, &error);
-        FaultyFiles::Remove();
-        ASSERT_TRUE(ended);
+        ASSERT_TRUE(WriteFailing(c.step, c.error, 1, buffer, &result, &error));
         EXPECT_EQ(result, 0);
         EXPECT_EQ(error, 19);
         EXPECT_EQ(TestSupport::ReadWholeFile(SlotPath("Save Game 2")), old);
@@ -374,29 +378,115 @@ TEST_F(SaveDeviceTest, EachFailedWriteStepKeepsTheOldFileAndNamesIt)
         const std::string out = headless->Stdout();
         EXPECT_EQ(out.rfind("Save file '", 0), 0u) << out;
         EXPECT_NE(out.find("Save Game 2' could not be written: "), std::string::npos) << out;
-        EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        // Paths as they are on disk: '*' stands for the install folder.
+        std::string line = c.line;
+        for (size_t at; (at = line.find('*')) != std::string::npos;)
+            line.replace(at, 1, install.Path());
+        EXPECT_NE(out.find(line), std::string::npos) << out;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     }
 }
 
-// A game folder that takes no save folder: the line names the folder.
-TEST_F(SaveDeviceTest, AGameFolderThatTakesNoSaveFolderNamesIt)
+// A game folder that takes no save folder: the line gives the reason the
+// folder could not be made, not that of looking it up for the line.
+TEST_F(SaveDeviceTest, AGameFolderThatTakesNoSaveFolderSaysWhy)
 {
     MountNow();
     Bytes buffer(288, 1);
+    for (int code : {EROFS, EACCES}) {
+        SCOPED_TRACE(code);
+        headless->ClearStdout();
+        int result = -1, error = -1;
+        ASSERT_TRUE(WriteFailing(FaultyFiles::kFolder, code, 1, buffer, &result, &error));
+        EXPECT_EQ(error, 19);
+        EXPECT_FALSE(std::filesystem::exists(SaveFolder()));
+        EXPECT_EQ(headless->Stdout(), "Save file '" + install.Path() + "/save/Save Game 2' could not be written: "
+                                      "the save folder '" + install.Path() + "/save/' could not be made: " +
+                                      std::strerror(code) + "; it keeps what it held.\n");
+    }
+}
+
+// The rename and the folder's sync are steps of their own: a folder that
+// cannot be synced after the new file is in place leaves a written save,
+// the slot used, and a line that says what a power cut may still take.
+TEST_F(SaveDeviceTest, AFolderSyncThatFailsAfterTheRenameLeavesAWrittenSave)
+{
+    MountNow();
+    Bytes buffer(288, 5);
     headless->ClearStdout();
-    std::filesystem::permissions(install.Path(), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::remove);
-    ASSERT_EQ(SaveDevice::RequestWrite(0, 1, buffer.data(), ""), 0);
+    int result = -1, error = -1;
+    ASSERT_TRUE(WriteFailing(FaultyFiles::kFolderSync, EIO, 0, buffer, &result, &error));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(SaveDevice::Get()->Slot(0, 0).used, 1) << "the first save of the slot is there";
+    EXPECT_EQ(TestSupport::ReadWholeFile(SlotPath("Save Game 1")), Bytes(250, 5));
+    EXPECT_FALSE(std::filesystem::exists(SlotPath("Save Game 1.tmp")));
+    EXPECT_EQ(headless->Stdout(), "Save file '" + install.Path() + "/save/Save Game 1' is written, but syncing the "
+                                  "save folder '" + install.Path() + "/save/' failed: Input/output error; the save "
+                                  "may not survive a power cut.\n");
+}
+
+// A file whose name is a slot's in another case (a copy from a disk that
+// ignores case) is not the slot's: the scan says so once, the save is
+// written under the slot's own name beside it, and the next scan and the
+// read find that one.
+TEST_F(SaveDeviceTest, ASlotFileInAnotherCaseIsToldOnceAndTheSaveGoesBesideIt)
+{
+    const Bytes copied = Tools::SaveSlotFile(Bytes(250, 7), 250);
+    Put("save game 1", copied);
+    headless->ClearStdout();
+    MountNow();
+    const std::string told = "Save file '" + install.Path() + "/save/save game 1' is not the slot file "
+                             "\"Save Game 1\": the names differ in letter case, and the game lists, loads and "
+                             "saves that slot as \"Save Game 1\" only.\n";
+    EXPECT_NE(headless->Stdout().find(told), std::string::npos) << headless->Stdout();
+    EXPECT_EQ(SaveDevice::Get()->Slot(0, 0).used, 0);
+    Bytes buffer(288, 9);
+    ASSERT_EQ(SaveDevice::RequestWrite(0, 0, buffer.data(), ""), 0);
     int result = -1, error = -1;
     ASSERT_TRUE(TickToResult(&result, &error));
-    std::filesystem::permissions(install.Path(), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
-    if (std::filesystem::exists(SaveFolder()))
-        GTEST_SKIP() << "the folder's permissions do not bind this user";
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(TestSupport::ReadWholeFile(SlotPath("Save Game 1")), Bytes(250, 9));
+    EXPECT_EQ(TestSupport::ReadWholeFile(SlotPath("save game 1")), copied) << "the player's file stays";
+    SaveDevice::Unmount();
+    headless->ClearStdout();
+    MountNow();
+    EXPECT_EQ(headless->Stdout().find("is not the slot file"), std::string::npos) << "told once a run";
+    EXPECT_EQ(SaveDevice::Get()->Slot(0, 0).used, 1) << "the scan finds what the write wrote";
+    Bytes back(288, 0);
+    ASSERT_EQ(SaveDevice::RequestRead(0, 0, back.data()), 0);
+    ASSERT_TRUE(TickToResult(&result, &error));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Bytes(back.begin(), back.begin() + 250), Bytes(250, 9));
+}
+
+// A folder where a slot's temporary file goes is no leftover of a write:
+// one line in a run says what it is, and a save of that slot names it.
+TEST_F(SaveDeviceTest, AFolderInTheTemporaryFilesPlaceIsToldOnceAsAFolder)
+{
+    std::filesystem::create_directories(SaveFolder() + "/Save Game 1.tmp");
+    headless->ClearStdout();
+    MountNow();
+    SaveDevice::Unmount();
+    MountNow();
+    const std::string out = headless->Stdout();
+    const std::string told = "Save file '" + install.Path() + "/save/Save Game 1.tmp' is a folder where a save of "
+                             "\"Save Game 1\" puts its temporary file: it is left as it is, and that slot cannot "
+                             "be saved while it is there.\n";
+    EXPECT_NE(out.find(told), std::string::npos) << out;
+    EXPECT_EQ(out.find("is a folder"), out.rfind("is a folder")) << "once a run:\n" << out;
+    EXPECT_EQ(out.find("could not be removed"), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::is_directory(SlotPath("Save Game 1.tmp")));
+    headless->ClearStdout();
+    Bytes buffer(288, 1);
+    ASSERT_EQ(SaveDevice::RequestWrite(0, 0, buffer.data(), ""), 0);
+    int result = -1, error = -1;
+    ASSERT_TRUE(TickToResult(&result, &error));
     EXPECT_EQ(error, 19);
-    EXPECT_NE(headless->Stdout().find("save\\' could not be made: Permission denied"), std::string::npos)
-        << headless->Stdout();
+    EXPECT_EQ(headless->Stdout(), "Save file '" + install.Path() + "/save/Save Game 1' could not be written: its "
+                                  "temporary file '" + install.Path() + "/save/Save Game 1.tmp' could not be made: "
+                                  "Is a directory; it keeps what it held.\n");
+    EXPECT_TRUE(std::filesystem::is_directory(SlotPath("Save Game 1.tmp")));
 }
 
 // A temporary file a killed write left is removed when the folder is next

@@ -50,9 +50,9 @@ TEST_F(VideoPlayerTest, PathsComeFromTheNamesLastPartUnderBothVideoFolders)
     EXPECT_EQ(p.Play(nullptr, 1.0f), nullptr) << "no name: the open video stops, nothing opens";
     EXPECT_EQ(p.stops, stops + 1);
     EXPECT_EQ(p.OpenHandle(), nullptr);
-    std::string longName(400, 'n');
+    std::string longName(700, 'n');
     p.Play(("x\\" + longName).c_str(), 1.0f);
-    EXPECT_EQ(std::string(p.PrimaryPath()).size(), 259u) << "cut to the player's 260 characters";
+    EXPECT_EQ(std::string(p.PrimaryPath()).size(), 511u) << "cut to the player's 512 characters";
 }
 
 TEST_F(VideoPlayerTest, TheBaseCallsBackWhenAVideoItHoldsIsStopped)

@@ -387,7 +387,7 @@ bool TabUntilRing(Display* display, Window window, const XWindowAttributes& attr
 // The keyboard alone, as a user without a mouse: the focus starts on the
 // first list, Tab moves it on with a ring drawn around it, Space opens the
 // filter list and Down and Enter pick "Disabled", the gamma trackbar moves
-// under Page Down and Right, and Enter is OK.
+// under Page Up, Page Down and Right, showing its value, and Enter is OK.
 TEST(ConfigXvfb, TheKeysAloneChangeASettingAndSaveIt)
 {
     Display* display = XOpenDisplay(nullptr);
@@ -429,9 +429,23 @@ TEST(ConfigXvfb, TheKeysAloneChangeASettingAndSaveIt)
     Key(display, XK_Down);
     Key(display, XK_Return);
     Key(display, XK_Tab);
+    const Picture gammaBefore = shot("keys-gamma-start");
+    // Page Up raises the gamma and Page Down lowers it, as the scale under
+    // the trackbar reads from left to right.
+    Key(display, XK_Prior);
+    Key(display, XK_Prior);
     Key(display, XK_Next);
     Key(display, XK_Right);
-    shot("keys-gamma");
+    const Picture gammaAfter = shot("keys-gamma");
+    // The gamma stands beside its name, and changes with the trackbar.
+    int lit = 0, changed = 0;
+    for (int y = PixelsY(97) - 2; y < PixelsY(105) + 2; ++y)
+        for (int x = PixelsX(45); x < PixelsX(75); ++x) {
+            lit += !Near(gammaAfter.At(x, y), kFace);
+            changed += gammaAfter.At(x, y) != gammaBefore.At(x, y);
+        }
+    EXPECT_GT(lit, 20) << "no gamma written beside \"Gamma:\"";
+    EXPECT_GT(changed, 5) << "the gamma beside \"Gamma:\" did not follow the trackbar";
     Key(display, XK_Return);
     EXPECT_EQ(program.Wait(10000), 0) << "Kavan4_Config did not end after Enter";
     XCloseDisplay(display);
@@ -445,7 +459,7 @@ TEST(ConfigXvfb, TheKeysAloneChangeASettingAndSaveIt)
     ASSERT_TRUE(resolution && filter && gamma);
     EXPECT_EQ(*resolution, "1024 x 768");
     EXPECT_EQ(*filter, "FALSE") << "picked from the list by the keys";
-    EXPECT_EQ(*gamma, "0.951000") << "0.75, a page (0.2) and a line (0.001) up";
+    EXPECT_EQ(*gamma, "0.951000") << "0.75, two pages (0.2) up, one down and a line (0.001) up";
 }
 
 // Escape is Cancel: nothing is stored, the program ends with 0.

@@ -26,11 +26,22 @@ public:
     void OnHistoryChanged() override { ++historyChanges; }
     HistoryTable* GetHistoryTable() override { return history; }
     TextDatabase* GetTextDatabase() override { return texts; }
+    // The one item given a range, when set.
+    bool GetHistoryItemRange(const char* fileName, int32_t item, HistoryItemRange* range) override
+    {
+        if (rangedFile.empty() || fileName != rangedFile || item != rangedItem)
+            return false;
+        *range = this->range;
+        return true;
+    }
 
     int32_t language = 0;
     int historyChanges = 0;
     HistoryTable* history = nullptr;
     TextDatabase* texts = nullptr;
+    std::string rangedFile;
+    int32_t rangedItem = 0;
+    HistoryItemRange range;
 
 private:
     static std::string& Root()

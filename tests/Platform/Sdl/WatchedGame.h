@@ -2,9 +2,11 @@
 // the test, which reads the top level, its focus and its players.
 #pragma once
 
+#include <SDL2/SDL.h>
 #include <functional>
 #include <string>
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "App/AppFramework_DX9.h"
@@ -12,8 +14,11 @@
 #include "App/Game/GameApplication.h"
 #include "App/GameSettings.h"
 #include "App/Input/PadScript.h"
+#include "Engine/Core/Memory/EngineAllocator.h"
+#include "Engine/Core/Memory/SmallBlockAllocator.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Screen/ScoreboardScreen.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Platform/Sdl/SdlBackend.h"
 #include "Platform/Win32/RegistryStore.h"
@@ -40,6 +45,36 @@ inline void SetUpSampleGame(TestSupport::TempDir& dir, TestSupport::ScopedEnviro
     sdl.Registry().SetValue(HKEY_LOCAL_MACHINE, Platform::kKavanRegistryKey, "Install Path", dir.Path());
     RegisterAppResources();
 }
+
+// A window test of the sample game: the game written into its folder and
+// the SDL backend installed; Key sends the window a key as a person's
+// comes (m_id is the window's, once made).
+class SampleGameWindow : public ::testing::Test {
+protected:
+    void SetUp() override { SetUpSampleGame(m_dir, m_environment, m_sdl); }
+
+    void TearDown() override
+    {
+        UninstallSmallBlockAllocator();
+        SetEngineAllocator(nullptr);
+        Platform::Install(nullptr);
+    }
+
+    void Key(SDL_Scancode key, bool down)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = m_id;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = key;
+        SDL_PushEvent(&e);
+    }
+
+    TestSupport::TempDir m_dir;
+    TestSupport::ScopedEnvironment m_environment;
+    Platform::SdlBackend m_sdl;
+    Uint32 m_id = 0;
+};
 
 class WatchedGame : public GameApplication {
 public:
@@ -82,5 +117,65 @@ inline Player* PlayerOfPad(int pad)
             return player;
     return nullptr;
 }
+
+// The scoreboard alive on the top level, or null.
+inline ScoreboardScreen* Scoreboard()
+{
+    ScoreboardScreen* found = nullptr;
+    if (Level* top = Top())
+        top->ForEachActor([&](Actor* actor) {
+            if (!found && !actor->deletePending && actor->IsAlive())
+                found = dynamic_cast<ScoreboardScreen*>(actor);
+        });
+    return found;
+}
+
+// Real seconds since SDL started.
+inline float Seconds()
+{
+    return float(SDL_GetTicks()) / 1000.0f;
+}
+
+// A key of the window `id` down or up, as SDL's event of a person's key.
+inline void PushKey(Uint32 id, SDL_Scancode key, bool down)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = id;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = key;
+    SDL_PushEvent(&e);
+}
+
+// Without a window manager a window may never be given the focus: SDL's
+// event says it has it.
+inline void PushFocus(Uint32 id)
+{
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = id;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&focus);
+}
+
+// A test (or a parameterised one, `Base`) on the sample game: written into
+// the test's folder with the SDL backend installed before it, the engine's
+// allocators and the backend taken out after it.
+template <class Base = ::testing::Test>
+class SampleGameTest : public Base {
+protected:
+    void SetUp() override { SetUpSampleGame(m_dir, m_environment, m_sdl); }
+
+    void TearDown() override
+    {
+        UninstallSmallBlockAllocator();
+        SetEngineAllocator(nullptr);
+        Platform::Install(nullptr);
+    }
+
+    TestSupport::TempDir m_dir;
+    TestSupport::ScopedEnvironment m_environment;
+    Platform::SdlBackend m_sdl;
+};
 
 } // namespace WindowTest

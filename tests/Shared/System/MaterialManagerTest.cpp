@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Files/PathForMessage.h"
 #include "Engine/Core/Resources/TextureLoadWait.h"
 #include "Shared/System/AnimationController.h"
 #include "Shared/System/DrawGeometry.h"
@@ -68,6 +70,26 @@ TEST_F(MaterialManagerTest, MissingTexturesGiveTheDefaultMaterial)
     manager->ReleaseMaterial(defaults);
     manager->PurgeReleasedMaterials(2);
     EXPECT_NE(manager->GetMaterial(defaults), nullptr) << "the default material is never released";
+}
+
+// A missing texture is named as the data spells it, with the extension of
+// the file looked for; a name that could not be made (empty) is no file.
+TEST_F(MaterialManagerTest, AMissingTextureIsNamedAsTheDataSpellsIt)
+{
+    Texture("Data/Textures/DefaultMaterialManagerTexture.dds");
+    manager->LoadDefaultTexture();
+    const std::string spelled = dir.Path() + "\\Data\\HUD\\OSG_bg_RocketRet.tga";
+    std::string resolved = spelled;
+    for (char& c : resolved)
+        c = c == '/' ? '\\' : char(std::tolower(static_cast<unsigned char>(c)));
+    RememberNameSpelling(resolved.c_str(), spelled.c_str());
+    MaterialTest::LogLines().clear();
+    manager->LoadTexture(resolved.c_str());
+    EXPECT_TRUE(Logged("Texture '" + dir.Path() + "/Data/HUD/OSG_bg_RocketRet.dds' is missing or could not be read."))
+        << (MaterialTest::LogLines().empty() ? "" : MaterialTest::LogLines()[0]);
+    MaterialTest::LogLines().clear();
+    manager->LoadTexture("");
+    EXPECT_FALSE(Logged("Texture '")) << (MaterialTest::LogLines().empty() ? "" : MaterialTest::LogLines()[0]);
 }
 
 TEST_F(MaterialManagerTest, ReleasedMaterialsArePurgedAfterTheirFrameAndGrace)

@@ -11,6 +11,7 @@
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Files/GamePathResolver.h"
 #include "Engine/Core/Files/NormalizePath.h"
+#include "Engine/Core/Files/PathForMessage.h"
 #include "Engine/Core/Identity/Crc32.h"
 #include "Engine/Core/Text/TextCompare.h"
 #include "Shared/World/Core/Actor/Actor.h"
@@ -209,7 +210,9 @@ void ActorType::ApplyBinaryDefaults(Actor* actor)
         keeping = m_binaryDefaults = new BinaryDefaults;
     }
     BinaryPropertyReader reader;
-    if (size > 1 && reader.Attach(data + 1, size - 1)) {
+    reader.SetQuiet(m_binaryDefaultsNamed);
+    m_binaryDefaultsNamed = true;
+    if (size > 1 && reader.Attach(data + 1, size - 1, m_binaryDefaultsFile.CStr(), m_binaryDefaultsOffset)) {
         while (reader.Next()) {
             if (kept > 0) {
                 --kept;
@@ -262,13 +265,11 @@ void ActorType::ApplyTextDefaults(Actor* actor)
         for (int32_t start = 0; start < size; start += int32_t(std::strlen(data + start)) + 1)
             count += data[start] != 0;
         m_textDefaults->pieces.Reserve(count);
-        String source(GetName());
-        source.Append(", a default");
-        reader.SetSourceName(source.CStr());
         int32_t start = 0;
         while (start < size) {
             int32_t length = int32_t(std::strlen(data + start));
             if (length > 0) {
+                ShowDefaultSource(reader, m_textDefaults->pieces.Count());
                 DefaultPiece& piece = *m_textDefaults->pieces.PushBack(DefaultPiece{start, length, false, {}, {}, {}});
                 reader.OpenMemory(data + start, length);
                 piece.read = reader.Next() != 0;
@@ -282,7 +283,7 @@ void ActorType::ApplyTextDefaults(Actor* actor)
     if (m_textDefaults->busy) {
         // An actor made while another reads the defaults gets its own reader.
         TextPropertyReader reader;
-        ApplyTextDefaultsFrom(actor, reader, 0);
+        ApplyTextDefaultsFrom(actor, reader, 0, 0);
         return;
     }
     m_textDefaults->busy = true;
@@ -300,6 +301,7 @@ void ActorType::ApplyTextDefaults(Actor* actor)
         }
         // The kept entry and its answers; the text is opened only when the
         // actor reads more than the entry.
+        ShowDefaultSource(reader, i);
         entry.Show(piece.entry, piece.answers, data + piece.start, piece.length);
         entry.OfferKeyLookup(&piece.lookup);
         bool taken = actor->ReadProperty(entry);
@@ -310,14 +312,14 @@ void ActorType::ApplyTextDefaults(Actor* actor)
         // than the kept entries assume: the rest is scanned as it comes.
         if (entry.ReadOnPast()) {
             if (i + 1 < pieces.Count())
-                ApplyTextDefaultsFrom(actor, reader, pieces[i + 1].start);
+                ApplyTextDefaultsFrom(actor, reader, pieces[i + 1].start, i + 1);
             break;
         }
     }
     m_textDefaults->busy = false;
 }
 
-void ActorType::ApplyTextDefaultsFrom(Actor* actor, TextPropertyReader& reader, int32_t start)
+void ActorType::ApplyTextDefaultsFrom(Actor* actor, TextPropertyReader& reader, int32_t start, size_t piece)
 {
     // One reader opened on each piece in turn.
     const char* data = m_defaultVariables.CStr();
@@ -325,11 +327,23 @@ void ActorType::ApplyTextDefaultsFrom(Actor* actor, TextPropertyReader& reader, 
     while (start < size) {
         int32_t length = int32_t(std::strlen(data + start));
         if (length > 0 && reader.OpenMemory(data + start, length)) {
+            ShowDefaultSource(reader, piece++);
             if (!reader.Next() || !actor->ReadProperty(reader))
                 reader.LogRejected("  Type default");
         }
         start += length + 1;
     }
+}
+
+void ActorType::ShowDefaultSource(TextPropertyReader& reader, size_t piece) const
+{
+    if (piece < m_defaultPlaces.Count() && piece < m_defaultWritten.Count()) {
+        reader.SetSourceName(m_defaultPlaces[piece].CStr(), m_defaultWritten[piece].CStr());
+        return;
+    }
+    String source(GetName());
+    source.Append(", a default");
+    reader.SetSourceName(source.CStr());
 }
 
 // ---- Hot points and parts ----
@@ -480,6 +494,10 @@ void ActorType::ReadVariables(PropertyReader& reader, int32_t* variableBytes)
         }
         m_defaultVariables.Clear();
         m_defaultVariables.AppendChar('\x01');
+        auto& binary = static_cast<BinaryPropertyReader&>(reader);
+        m_binaryDefaultsFile = binary.GetSourceName();
+        m_binaryDefaultsOffset = payload ? binary.FileOffsetOf(payload) : 0;
+        m_binaryDefaultsNamed = false;
         if (payload && size > 0)
             m_defaultVariables.Append(reinterpret_cast<const char*>(payload), uint32_t(size));
         SkipBlock(reader);
@@ -488,11 +506,21 @@ void ActorType::ReadVariables(PropertyReader& reader, int32_t* variableBytes)
         // its terminator: * KEY = "value". The buffer grows as needed.
         m_defaultVariables.Clear();
         m_defaultVariables.Reserve(8192);
+        m_defaultPlaces.DeleteAll();
+        m_defaultWritten.DeleteAll();
+        // A text type file's reader; the key is kept as written there (it is
+        // looked up without regard to case).
+        auto* text = dynamic_cast<TextPropertyReader*>(&reader);
+        const String path = text && text->GetSourceName() ? PathForMessage(text->GetSourceName()) : String();
         int32_t depth;
         if (EnterChildren(reader, &depth)) {
             while (InBlock(reader, depth)) {
+                if (text && !path.IsEmpty()) {
+                    m_defaultPlaces.PushBackCopy(String(FormatStatic("%s, line %d", path.CStr(), int(text->EntryLine()))));
+                    m_defaultWritten.PushBackCopy(text->ValueAsWritten());
+                }
                 m_defaultVariables.AppendChar('*');
-                m_defaultVariables.Append(reader.GetKey());
+                m_defaultVariables.Append(text ? text->GetEntry().rawKey : reader.GetKey());
                 m_defaultVariables.Append(" = \"");
                 m_defaultVariables.Append(reader.GetValueText());
                 m_defaultVariables.AppendChar('"');

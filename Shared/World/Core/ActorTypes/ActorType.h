@@ -115,7 +115,9 @@ private:
     void ReadMeshBounds(PropertyReader& reader);
     void ApplyTextDefaults(Actor* actor);
     void ApplyBinaryDefaults(Actor* actor);
-    void ApplyTextDefaultsFrom(Actor* actor, TextPropertyReader& reader, int32_t start);
+    void ApplyTextDefaultsFrom(Actor* actor, TextPropertyReader& reader, int32_t start, size_t piece);
+    // Names a refusal of text default `piece` as the type file has it.
+    void ShowDefaultSource(TextPropertyReader& reader, size_t piece) const;
 
     HashedName m_name;
     String m_meshFile;
@@ -123,6 +125,10 @@ private:
     StringArray m_instanceFiles;
     StringArray m_precacheFiles;
     String m_defaultVariables;
+    // For each text default: where the type file has it ("file, line n")
+    // and its value as written there, for the lines that name a refusal.
+    StringArray m_defaultPlaces;
+    StringArray m_defaultWritten;
     // The text defaults scanned once, put back for every actor; made on first use.
     TypeDefaults* m_textDefaults = nullptr;
     // The key lookups of the binary defaults, the same for every actor.
@@ -130,6 +136,12 @@ private:
     // The binary defaults' first records with their setters, kept by the
     // first walk of an actor that takes setters.
     BinaryDefaults* m_binaryDefaults = nullptr;
+    // The type file the binary defaults were read from and where in it they
+    // begin, for the lines that name a refused record.
+    String m_binaryDefaultsFile;
+    int64_t m_binaryDefaultsOffset = 0;
+    // Whether an actor's walk has named the refused ones: once in the type's life.
+    bool m_binaryDefaultsNamed = false;
     PtrVector<AnimationLinkList>* m_animationLinkLists = nullptr;
     HotPointList* m_hotPoints = nullptr;
     BoneBinding* m_boneBindings = nullptr;

@@ -49,7 +49,8 @@ ActorType* ActorTypeCache::Load(const char* fileName)
     if (BinaryPropertyReader::HasSignature(data, size, 'r')) {
         BinaryPropertyReader binary;
         if (!binary.Attach(static_cast<const uint8_t*>(data) + BinaryPropertyReader::kSignatureSize,
-                           size - BinaryPropertyReader::kSignatureSize, resolved.CStr()))
+                           size - BinaryPropertyReader::kSignatureSize, resolved.CStr(),
+                           BinaryPropertyReader::kSignatureSize))
             return nullptr;
         return ParseTypes(binary);
     }
@@ -63,7 +64,8 @@ ActorType* ActorTypeCache::LoadFromMemory(const void* data, int32_t size, const 
     if (size > BinaryPropertyReader::kSignatureSize && BinaryPropertyReader::HasSignature(data, size, 'r')) {
         BinaryPropertyReader binary;
         if (!binary.Attach(static_cast<const uint8_t*>(data) + BinaryPropertyReader::kSignatureSize,
-                           size - BinaryPropertyReader::kSignatureSize, sourceName))
+                           size - BinaryPropertyReader::kSignatureSize, sourceName,
+                           BinaryPropertyReader::kSignatureSize))
             return nullptr;
         return ParseTypes(binary);
     }

@@ -26,6 +26,12 @@ int TypeDefaultReader::Refused(const String& refusal) const
     return 0;
 }
 
+// A float taken with a line (a number nearer 0 than a float holds).
+void TypeDefaultReader::Taken(const String& note) const
+{
+    Refused(note);
+}
+
 TextPropertyReader& TypeDefaultReader::Open()
 {
     m_text.OpenMemory(m_piece, m_length);
@@ -74,6 +80,9 @@ int TypeDefaultReader::GetByte(uint8_t* out)
         return m_opened->GetByte(out);
     if (!m_answers->intRead)
         return Refused(m_answers->intRefusal);
+    // Beyond 8 bits: refused, and named, as the text reader does.
+    if (m_answers->intValue < -128 || m_answers->intValue > 255)
+        return Text().GetByte(out);
     *out = uint8_t(m_answers->intValue);
     return 1;
 }
@@ -84,6 +93,8 @@ int TypeDefaultReader::GetShort(int16_t* out)
         return m_opened->GetShort(out);
     if (!m_answers->intRead)
         return Refused(m_answers->intRefusal);
+    if (m_answers->intValue < -32768 || m_answers->intValue > 65535)
+        return Text().GetShort(out);
     *out = int16_t(m_answers->intValue);
     return 1;
 }
@@ -94,6 +105,7 @@ int TypeDefaultReader::GetFloat(float* out)
         return m_opened->GetFloat(out);
     if (!m_answers->floatRead)
         return Refused(m_answers->floatRefusal);
+    Taken(m_answers->floatRefusal);
     *out = m_answers->floatValue;
     return 1;
 }
@@ -104,6 +116,7 @@ int TypeDefaultReader::GetDouble(double* out)
         return m_opened->GetDouble(out);
     if (!m_answers->floatRead)
         return Refused(m_answers->floatRefusal);
+    Taken(m_answers->floatRefusal);
     *out = m_answers->floatValue;
     return 1;
 }

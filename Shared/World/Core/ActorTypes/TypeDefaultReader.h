@@ -21,8 +21,9 @@ public:
         float floatValue = 0.0f;
         int32_t boolRead = 0;
         int32_t boolValue = 0;
-        // The line each kind's refusal of a number gives, named at the first
-        // request that is refused, once.
+        // The line each kind's refusal of the value gives (for a float
+        // taken as 0 from a number nearer 0, the line that says so), named
+        // at the first request that is refused or so taken, once.
         String intRefusal;
         String floatRefusal;
         String boolRefusal;
@@ -96,6 +97,7 @@ public:
 private:
     TextPropertyReader& Text() { return m_opened ? *m_opened : Open(); }
     int Refused(const String& refusal) const;
+    void Taken(const String& note) const;
     TextPropertyReader& Open();
 
     const TextPropertyReader::KeptEntry* m_entry = nullptr;

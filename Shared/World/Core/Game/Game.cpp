@@ -188,8 +188,10 @@ Game::~Game()
     levelList = nullptr;
     WorldDelete(fontTable);
     fontTable = nullptr;
-    if (GetGamePathResolver() == &Game::ResolvePathStatic)
+    if (GetGamePathResolver() == &Game::ResolvePathStatic) {
         SetGamePathResolver(nullptr);
+        SetGameDataRoot(nullptr);
+    }
     if (GetTableHost() == this)
         SetTableHost(nullptr);
     if (ActorSoundList::World() == &WorldActorSounds::Instance())
@@ -507,10 +509,16 @@ bool Game::ParseGameFile()
         if (reader.IsKey("GoTo")) {
             String folder(value);
             if (!IsSeparator(value[0]) && !HasDriveLetter(value)) {
-                if (!ResolvePath(value, resolved))
+                if (!ResolvePath(value, resolved)) {
+                    GameFileProblem("Game description '%s' could not be read: the folder of its \"GoTo\" is longer "
+                                    "than a path may be.",
+                                    PathForMessage(current.CStr()).CStr());
                     return false;
+                }
                 folder = resolved;
             }
+            if (!DataPathFits(current, "GoTo", folder))
+                return false;
             SetDataPath(folder.CStr());
             // The reading goes on in the description file of that folder.
             String next(dataPath);
@@ -539,12 +547,19 @@ bool Game::ParseGameFile()
             if (value[0] != '/' && !HasDriveLetter(value))
                 path = FolderOf(current.CStr());
             path.Append(value);
+            if (!DataPathFits(current, "DataPath", path))
+                return false;
             SetDataPath(path.CStr());
         } else if (reader.IsKey("Level") && reader.GetDepth() == 0) {
             if (!acceptLevels)
                 continue;
-            if (!ResolvePath(value, resolved))
+            if (!ResolvePath(value, resolved)) {
+                GameFileProblem("Game description '%s' names a level whose path is too long: '%s' under the data "
+                                "root '%s' takes more than the %d characters a path may have.",
+                                PathForMessage(current.CStr()).CStr(), value, DataRootForMessage().CStr(),
+                                int(kPathCapacity - 1));
                 continue;
+            }
             if (levelList)
                 levelList->Set(resolved, 0);
         } else {
@@ -555,6 +570,27 @@ bool Game::ParseGameFile()
         }
     }
     return finish();
+}
+
+String Game::DataRootForMessage() const
+{
+    // As names are resolved under it: a final "." is not part of it.
+    String root(dataPath);
+    if (root.Length() >= 1 && root.CStr()[root.Length() - 1] == '.' &&
+        (root.Length() < 2 || root.CStr()[root.Length() - 2] != '.'))
+        root.ChopRight(1);
+    return PathForMessage(root.CStr());
+}
+
+bool Game::DataPathFits(const String& file, const char* key, const String& path)
+{
+    if (path.Length() < kMaxDataPath)
+        return true;
+    GameFileProblem("Game description '%s' could not be read: the data path of its \"%s\", '%s', is %d characters "
+                    "long; the game takes one of at most %d.",
+                    PathForMessage(file.CStr()).CStr(), key, PathForMessage(path.CStr()).CStr(), int(path.Length()),
+                    int(kMaxDataPath - 1));
+    return false;
 }
 
 void Game::MountTreeFiles()
@@ -991,6 +1027,9 @@ void Game::SetDataPath(const char* path)
         return;
     dataPath = std::strcmp(path, ".") == 0 ? "" : path;
     dataPath.MakeLower();
+    // The root as resolved names begin with it.
+    char root[kPathCapacity];
+    SetGameDataRoot(ResolvePath("", root) ? root : nullptr);
 }
 
 bool Game::ResolvePath(const char* fileName, char* out) const
@@ -1038,13 +1077,17 @@ bool Game::ResolvePath(const char* fileName, char* out) const
         result.Append(name);
     }
     if (result.Length() >= kPathCapacity) {
-        LogPrintf("Path too long: '%s'\n", fileName);
+        LogPrintf("Path too long: '%s' under the data root '%s' takes %d characters, more than the %d a path may "
+                  "have.\n",
+                  fileName, DataRootForMessage().CStr(), int(result.Length()), int(kPathCapacity - 1));
         return false;
     }
     char* p = out;
     for (const char* s = result.CStr(); *s; ++s)
         *p++ = FoldForCompare(*s);
     *p = 0;
+    // Lines name a file that is not on disk as the data spells it.
+    RememberNameSpelling(out, result.CStr());
     return true;
 }
 
@@ -1055,9 +1098,10 @@ const char* Game::ResolvePathStatic(const char* fileName)
         return g_sharedPath;
     }
     if (g_game) {
+        // The name may lie in the shared buffer itself.
         char resolved[kPathCapacity];
         g_game->ResolvePath(fileName, resolved);
-        std::memcpy(g_sharedPath, resolved, sizeof resolved);
+        std::memcpy(g_sharedPath, resolved, std::strlen(resolved) + 1);
         return g_sharedPath;
     }
     size_t length = std::strlen(fileName);

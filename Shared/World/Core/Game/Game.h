@@ -42,8 +42,10 @@ class Game : public TableHost {
 public:
     WORLD_ALLOCATED_CLASS
 
-    // Resolved names are written into buffers of this many characters.
-    static constexpr int32_t kPathCapacity = 264;
+    // Resolved names are written into buffers of this many characters, the
+    // file layer's own limit: room for the deepest data root the game takes
+    // (257 characters and its separator) and a name of 253 under it.
+    static constexpr int32_t kPathCapacity = 512;
     // A data path of this many characters or more is ignored.
     static constexpr int32_t kMaxDataPath = 260;
     // How often a Game.txt that cannot be read or parsed is tried.
@@ -265,6 +267,11 @@ private:
     // shown with "There are no levels."; empty when nothing was.
     String m_gameFileProblem;
     void GameFileProblem(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Whether a data path that a key of a description file gives fits; a
+    // longer one is the description's problem.
+    bool DataPathFits(const String& file, const char* key, const String& path);
+    // The data root as lines name it.
+    String DataRootForMessage() const;
     const char* NextStartLevel() const;
     void DeleteLevel(Level* level);
     void ReleaseUnused();

@@ -77,7 +77,8 @@ bool ReadInstanceData(const char* fileName, const void* data, int32_t size, Read
     if (length >= BinaryPropertyReader::kSignatureSize && BinaryPropertyReader::HasSignature(bytes, length, 'i')) {
         BinaryPropertyReader binary;
         if (binary.Attach(static_cast<const uint8_t*>(bytes) + BinaryPropertyReader::kSignatureSize,
-                          length - BinaryPropertyReader::kSignatureSize, fileName))
+                          length - BinaryPropertyReader::kSignatureSize, fileName,
+                          BinaryPropertyReader::kSignatureSize))
             read(binary);
         return true;
     }
@@ -504,16 +505,42 @@ namespace {
 // set up at each depth (kept in the C++ heap: they outlive the engine's at
 // exit).
 std::string g_setUpStart;
+// How it is named: a type file as a caller gave it, a type's resolved name
+// or an actor's name.
+enum class StartName { kGiven, kResolved, kActor };
+StartName g_setUpStartName = StartName::kGiven;
 std::string g_spawnChain[Level::kMaxSpawnNesting];
 
 void NameSetUpStart(const Actor* actor, const char* otherwise)
 {
-    if (!actor)
+    if (!actor) {
         g_setUpStart = otherwise;
-    else if (const ActorType* type = actor->GetType())
+        g_setUpStartName = StartName::kGiven;
+    } else if (const ActorType* type = actor->GetType()) {
         g_setUpStart = type->GetName().CStr();
-    else
+        g_setUpStartName = StartName::kResolved;
+    } else {
         g_setUpStart = actor->GetName() ? actor->GetName() : "";
+        g_setUpStartName = StartName::kActor;
+    }
+}
+
+// A type file as it is on disk, from the name a caller gave.
+String GivenOnDisk(const char* typeFile)
+{
+    return typeFile && *typeFile ? PathForMessage(Resolved(typeFile).CStr()) : String("");
+}
+
+String SetUpStartForMessage()
+{
+    switch (g_setUpStartName) {
+    case StartName::kGiven:
+        return GivenOnDisk(g_setUpStart.c_str());
+    case StartName::kResolved:
+        return PathForMessage(g_setUpStart.c_str());
+    default:
+        return String(g_setUpStart.c_str());
+    }
 }
 
 } // namespace
@@ -535,8 +562,8 @@ Actor* Level::SpawnActor(Actor* owner, const char* actorName, const char* typeFi
         if (!(SetUpCount::s_reported & SetUpCount::kReportedDeep))
             LogPrintf("Level '%s': '%s' not spawned: spawns made while setting up '%s' nest deeper than %d ('%s' "
                       "at that depth spawns it; does a type spawn itself?)\n",
-                      PathForMessage(GetName()).CStr(), refused, g_setUpStart.c_str(), int(kMaxSpawnNesting),
-                      g_spawnChain[kMaxSpawnNesting - 1].c_str());
+                      PathForMessage(GetName()).CStr(), GivenOnDisk(refused).CStr(), SetUpStartForMessage().CStr(),
+                      int(kMaxSpawnNesting), GivenOnDisk(g_spawnChain[kMaxSpawnNesting - 1].c_str()).CStr());
         SetUpCount::s_reported |= SetUpCount::kReportedDeep;
         return nullptr;
     }
@@ -544,7 +571,8 @@ Actor* Level::SpawnActor(Actor* owner, const char* actorName, const char* typeFi
         if (!(SetUpCount::s_reported & SetUpCount::kReportedMany))
             LogPrintf("Level '%s': '%s' not spawned: the set-up of '%s' has made %d spawns, the most one set-up "
                       "may make (does a type spawn itself?)\n",
-                      PathForMessage(GetName()).CStr(), refused, g_setUpStart.c_str(), int(kMaxSpawnsPerSetUp));
+                      PathForMessage(GetName()).CStr(), GivenOnDisk(refused).CStr(), SetUpStartForMessage().CStr(),
+                      int(kMaxSpawnsPerSetUp));
         SetUpCount::s_reported |= SetUpCount::kReportedMany;
         return nullptr;
     }

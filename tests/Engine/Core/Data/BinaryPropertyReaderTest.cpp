@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -314,19 +316,22 @@ TEST(BinaryPropertyReader, ElementConversions)
     w.UInt16s("u16", {65000});
     w.Floats("f", {2.0f});
     Reader r(w.Bytes());
+    // A short or byte key refuses a value beyond its bits (0 kept).
     struct Want {
         int ok32;
         int32_t as32;
+        int ok16;
         int16_t as16;
+        int ok8;
         uint8_t asByte;
         const char* text;
     } wants[] = {
-        {1, -2, -2, 0xFE, "-2"},
-        {1, -300, -300, 0xD4, "-300"},
-        {1, 0x12345678, 0x5678, 0x78, "305419896"},
-        {1, 250, 250, 250, "250"},
-        {1, 65000, int16_t(65000), 0xE8, "65000"},
-        {0, 0, 0, 0, nullptr},
+        {1, -2, 1, -2, 1, 0xFE, "-2"},
+        {1, -300, 1, -300, 0, 0, "-300"},
+        {1, 0x12345678, 0, 0, 0, 0, "305419896"},
+        {1, 250, 1, 250, 1, 250, "250"},
+        {1, 65000, 1, int16_t(65000), 0, 0, "65000"},
+        {0, 0, 0, 0, 0, 0, nullptr},
     };
     for (const Want& want : wants) {
         ASSERT_TRUE(r.r.Next());
@@ -336,8 +341,8 @@ TEST(BinaryPropertyReader, ElementConversions)
         uint8_t v8 = 0;
         String text;
         EXPECT_EQ(r.r.GetInt(&v32), want.ok32);
-        EXPECT_EQ(r.r.GetShort(&v16), want.ok32);
-        EXPECT_EQ(r.r.GetByte(&v8), want.ok32);
+        EXPECT_EQ(r.r.GetShort(&v16), want.ok16);
+        EXPECT_EQ(r.r.GetByte(&v8), want.ok8);
         EXPECT_EQ(r.r.GetString(text), want.ok32);
         if (want.ok32) {
             EXPECT_EQ(v32, want.as32);
@@ -506,6 +511,154 @@ TEST(BinaryPropertyReader, RecordsThatDoNotFitEndTheStream)
     EXPECT_TRUE(r.r.ReadString(s));
     EXPECT_FALSE(r.r.ReadString(s));
     EXPECT_STREQ(s.CStr(), "ab");
+}
+
+// Every integer record read by a byte, a short and an int key: what either
+// sign of the field holds is taken (its low bits stored), as the text reader
+// takes it; a wider value is refused, the field keeping its value, and
+// named once with the file as it is on disk (the engine reads it by its
+// resolved name, lower case with '\'), the key and the record's offset in
+// the file, signature counted.
+TEST(BinaryPropertyReader, NarrowKeysTakeWhatTheirBitsHoldAndNameTheRest)
+{
+    constexpr int kRefused = -99999;
+    struct Case {
+        const char* record;
+        BinaryPropertyWriter::Type type;
+        std::vector<uint8_t> payload;
+        int32_t asByte;   // kRefused: the line says "beyond 8 bits"
+        int32_t asShort;  // kRefused: "beyond 16 bits"
+        int32_t asInt;
+    };
+    auto le = [](int32_t v, int bytes) {
+        std::vector<uint8_t> out;
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+        return out;
+    };
+    using W = BinaryPropertyWriter;
+    const Case cases[] = {
+        {"int8 -2", W::kInt8, le(-2, 1), 0xFE, -2, -2},
+        {"uint8 250", W::kUInt8, le(250, 1), 250, 250, 250},
+        {"int16 -128", W::kInt16, le(-128, 2), 0x80, -128, -128},
+        {"int16 -300", W::kInt16, le(-300, 2), kRefused, -300, -300},
+        {"uint16 255", W::kUInt16, le(255, 2), 255, 255, 255},
+        {"uint16 65000", W::kUInt16, le(65000, 2), kRefused, int16_t(65000), 65000},
+        {"int32 255", W::kInt32, le(255, 4), 255, 255, 255},
+        {"int32 256", W::kInt32, le(256, 4), kRefused, 256, 256},
+        {"int32 -129", W::kInt32, le(-129, 4), kRefused, -129, -129},
+        {"int32 65535", W::kInt32, le(65535, 4), kRefused, -1, 65535},
+        {"int32 -32768", W::kInt32, le(-32768, 4), kRefused, -32768, -32768},
+        {"int32 65536", W::kInt32, le(65536, 4), kRefused, kRefused, 65536},
+        {"int32 -32769", W::kInt32, le(-32769, 4), kRefused, kRefused, -32769},
+        {"int32 0x12345678", W::kInt32, le(0x12345678, 4), kRefused, kRefused, 0x12345678},
+        {"int32 -2147483648", W::kInt32, le(INT32_MIN, 4), kRefused, kRefused, INT32_MIN},
+    };
+    FileHooks::SetDefaults();
+    TestSupport::TempDir dir;
+    Platform::HeadlessBackend& h = Platform::UseHeadless();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        BinaryPropertyWriter w;
+        w.Signature('i');
+        w.Int32s("Pad", {1});
+        const int64_t offset = int64_t(w.Bytes().size());
+        w.Record(c.type, "Flags", c.payload);
+        const std::string onDisk = dir.Write("Data/Odd Keys.ATI", w.Bytes());
+        std::string resolved = onDisk;
+        for (char& ch : resolved)
+            ch = ch == '/' ? '\\' : char(std::tolower(static_cast<unsigned char>(ch)));
+        const Bytes file = TestSupport::ReadWholeFile(onDisk);
+        const std::string where =
+            "Property stream [" + onDisk + "], the record at offset " + std::to_string(offset) + ": Flags ";
+        for (int bits : {8, 16, 32}) {
+            SCOPED_TRACE(bits);
+            h.ClearStdout();
+            BinaryPropertyReader r;
+            ASSERT_TRUE(r.Attach(file.data() + BinaryPropertyReader::kSignatureSize,
+                                 int32_t(file.size()) - BinaryPropertyReader::kSignatureSize, resolved.c_str(),
+                                 BinaryPropertyReader::kSignatureSize));
+            ASSERT_TRUE(r.Next());
+            ASSERT_TRUE(r.Next());
+            const int32_t want = bits == 8 ? c.asByte : bits == 16 ? c.asShort : c.asInt;
+            int32_t got = 77;
+            int taken = 0;
+            for (int twice = 0; twice < 2; ++twice) {
+                if (bits == 8) {
+                    uint8_t v = 77;
+                    taken = r.GetByte(&v);
+                    got = v;
+                } else if (bits == 16) {
+                    int16_t v = 77;
+                    taken = r.GetShort(&v);
+                    got = v;
+                } else {
+                    taken = r.GetInt(&got);
+                }
+            }
+            if (want == kRefused) {
+                EXPECT_EQ(taken, 0);
+                EXPECT_EQ(got, 77) << "the field keeps its value";
+                const std::string line =
+                    where + "= " + std::to_string(c.asInt) + " is beyond " + std::to_string(bits) + " bits and not taken.\n";
+                EXPECT_EQ(h.Stdout(), line) << "once, though read twice";
+            } else {
+                EXPECT_EQ(taken, 1);
+                EXPECT_EQ(got, bits == 8 ? int32_t(uint8_t(want)) : want);
+                EXPECT_EQ(h.Stdout(), "");
+            }
+        }
+    }
+
+    // A list read element by element: each value within the bits is taken,
+    // the first beyond them is named once and stops the list.
+    BinaryPropertyWriter list;
+    list.Int32s("Bytes", {5, -128, 300, 7});
+    Reader r(list.Bytes());
+    h.ClearStdout();
+    ASSERT_TRUE(r.r.Next());
+    uint8_t b = 0;
+    EXPECT_TRUE(r.r.ReadByte(&b));
+    EXPECT_EQ(b, 5);
+    EXPECT_TRUE(r.r.ReadByte(&b));
+    EXPECT_EQ(b, 0x80);
+    EXPECT_FALSE(r.r.ReadByte(&b));
+    EXPECT_FALSE(r.r.ReadByte(&b));
+    EXPECT_EQ(b, 0x80);
+    EXPECT_EQ(h.Stdout(), "Property stream [], the record at offset 0: Bytes has 300, beyond 8 bits, which is not taken.\n");
+    int16_t s = 0;
+    BinaryPropertyWriter shorts;
+    shorts.Int32s("Shorts", {65535, 65536});
+    Reader rs(shorts.Bytes());
+    ASSERT_TRUE(rs.r.Next());
+    EXPECT_TRUE(rs.r.ReadShort(&s));
+    EXPECT_EQ(s, -1);
+    EXPECT_FALSE(rs.r.ReadShort(&s));
+}
+
+// A record that does not fit a file opened past its signature is named by
+// the file as it is on disk and the record's offset in the file.
+TEST(BinaryPropertyReader, ARecordThatDoesNotFitIsNamedByItsFileOffset)
+{
+    FileHooks::SetDefaults();
+    TestSupport::TempDir dir;
+    BinaryPropertyWriter w;
+    w.Signature('r');
+    w.Int32s("ok", {1});
+    Bytes bytes = w.Bytes();
+    const size_t cut = bytes.size();
+    Bytes tail = BinaryPropertyWriter::EncodeRecord(7, 0, "k", {1, 0, 0, 0}, -1, 1);
+    tail.resize(tail.size() - 2);
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    const std::string onDisk = dir.Write("Types/Cut Type.ATR", bytes);
+    Platform::HeadlessBackend& h = Platform::UseHeadless();
+    h.ClearStdout();
+    BinaryPropertyReader r;
+    ASSERT_TRUE(r.OpenFile(onDisk.c_str(), BinaryPropertyReader::kSignatureSize));
+    ASSERT_TRUE(r.Next());
+    EXPECT_FALSE(r.Next());
+    EXPECT_EQ(h.Stdout(), "Property stream [" + onDisk + "]: the record at offset " + std::to_string(cut) +
+                              " does not fit the data.\n");
 }
 
 TEST(BinaryPropertyReader, FilesWithSignatures)

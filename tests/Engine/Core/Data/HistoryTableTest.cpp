@@ -241,45 +241,127 @@ TEST_F(HistoryTableTest, EachDamagedFileGetsOneLineAndIsLeftOut)
     EXPECT_EQ(h.Stdout().find("Options.hst"), std::string::npos) << "an intact file gets no line";
 }
 
-// What a history file holds in another form than written is kept and named
-// with its file, key and line: a Key that is no item number, a default
-// beyond 32 bits, a Value longer than a line the reader takes; a file of its
-// title only has no items and says so.
+// Each item's default and Key, as written -> what the table takes, and the
+// one line that names it, with the file as it is on disk, the Key as written
+// and the line: a Key that is no item number, a default that is no whole
+// number (0 is taken, where C's atoi took its leading digits), beyond 32
+// bits (held at the nearer end), or beyond the values the game gives the
+// item (held to them); a Value longer than a line the reader takes. A file
+// of its title only has no items and says so.
 TEST_F(HistoryTableTest, ValuesTakenInAnotherFormAreNamedWithTheirLine)
 {
     struct Case {
         const char* form;
-        std::string bytes;
-        const char* says;  // after "<path>, line "
-        int32_t items;
+        std::string bytes;   // the Key/Value pair after the title's (lines 1 and 2)
+        int32_t taken;       // its item's default and value
+        const char* says;    // after "<path>, line ", or "" for none
+        bool ranged = false; // item 1 takes -3 to 4 ("a test's range")
+    };
+    auto pair = [](const std::string& key, const std::string& value) {
+        return "* Key = " + key + "\n* Value = \"" + value + "\"\n";
     };
     const std::string longValue(1 << 20, 'v');
     const Case cases[] = {
-        {"key beyond the items", KeyValueTableWriter().Pair(0, "Options").Pair(2147483647, "Lives <3>").Str(),
-         "3: Key = 2147483647 is no item number (0 to 65535); its Value is kept in its place.", 1},
-        {"negative key", KeyValueTableWriter().Pair(0, "Options").Pair(-5, "Lives <3>").Str(),
-         "3: Key = -5 is no item number (0 to 65535); its Value is kept in its place.", 1},
-        {"key beyond 32 bits", KeyValueTableWriter().Pair(0, "Options").Str() + "* Key = 2147483648\n* Value = \"L\"\n",
-         "3: Key = 2147483648 is no item number (0 to 65535); its Value is kept in its place.", 1},
-        {"default beyond 32 bits", KeyValueTableWriter().Pair(0, "Options").Pair(1, "Lives <99999999999999999999>").Str(),
-         "4: the default <99999999999999999999> of Key = 1 is beyond 32 bits; 2147483647 is taken.", 1},
-        {"a value of a megabyte", KeyValueTableWriter().Pair(0, "Options").Pair(1, longValue).Str(),
-         "4: the Value of Key = 1 is longer than 767 characters; its first 767 are kept.", 1},
+        {"a default", pair("1", "Lives <3>"), 3, ""},
+        {"a default with blanks and a sign", pair("1", "Lives < +3 >"), 3, ""},
+        {"a negative default", pair("1", "Lives <-7> (save"), -7, ""},
+        {"no default", pair("1", "Lives"), 0, ""},
+        {"an unclosed default", pair("1", "Lives <5"), 0, ""},
+        {"a quoted Key", pair("\"7\"", "Lives <3>"), 3, ""},
+        {"digits run on into text", pair("1", "Language <12abc>"), 0,
+         "4: the default <12abc> of Key = 1 is not a whole number; 0 is taken."},
+        {"a hexadecimal default", pair("1", "Language <0x10>"), 0,
+         "4: the default <0x10> of Key = 1 is not a whole number; 0 is taken."},
+        {"a decimal default", pair("1", "Language <1.5>"), 0,
+         "4: the default <1.5> of Key = 1 is not a whole number; 0 is taken."},
+        {"a word default", pair("1", "Language <abc>"), 0,
+         "4: the default <abc> of Key = 1 is not a whole number; 0 is taken."},
+        {"an empty default", pair("1", "Odd <> <5"), 0, "4: the default <> of Key = 1 holds no number; 0 is taken."},
+        {"default beyond 32 bits", pair("1", "Lives <99999999999999999999>"), 2147483647,
+         "4: the default <99999999999999999999> of Key = 1 is beyond 32 bits; 2147483647 is taken."},
+        {"default beyond 32 bits below", pair("1", "Lives <-99999999999>"), INT_MIN,
+         "4: the default <-99999999999> of Key = 1 is beyond 32 bits; -2147483648 is taken."},
+        {"default within the item's range", pair("1", "Language <4>"), 4, "", true},
+        {"default above the item's range", pair("1", "Language <99>"), 4,
+         "4: the default <99> of Key = 1 is outside -3 to 4 (a test's range); 4 is taken.", true},
+        {"default below the item's range", pair("1", "Volume <-2147483648>"), -3,
+         "4: the default <-2147483648> of Key = 1 is outside -3 to 4 (a test's range); -3 is taken.", true},
+        {"default beyond 32 bits and the item's range", pair("1", "Volume <99999999999>"), 4,
+         "4: the default <99999999999> of Key = 1 is outside -3 to 4 (a test's range); 4 is taken.", true},
+        {"no default, ranged", pair("1", "Volume"), 0, "", true},
+        {"a word as the Key", pair("abc", "Music volume <8>"), 8,
+         "3: Key = abc is no item number (0 to 65535); its Value is kept in its place."},
+        {"key beyond the items", pair("2147483647", "Lives <3>"), 3,
+         "3: Key = 2147483647 is no item number (0 to 65535); its Value is kept in its place."},
+        {"negative key", pair("-5", "Lives <3>"), 3,
+         "3: Key = -5 is no item number (0 to 65535); its Value is kept in its place."},
+        {"key beyond 32 bits", pair("2147483648", "L"), 0,
+         "3: Key = 2147483648 is no item number (0 to 65535); its Value is kept in its place."},
+        {"a value of a megabyte", pair("1", longValue), 0,
+         "4: the Value of Key = 1 is longer than 767 characters; its first 767 are kept."},
     };
     Platform::HeadlessBackend& h = Platform::UseHeadless();
-    const std::string path = std::string(ResolveGamePath("Data\\History\\Options.hst"));
+    // The file as it is on disk: the table reads it by its resolved name.
+    const std::string path = dir.Path() + "/Data/History/Options.hst";
+    const std::string title = KeyValueTableWriter().Pair(0, "Options").Str();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
-        dir.Write("Data/History/Options.hst", c.bytes);
+        dir.Write("Data/History/Options.hst", title + c.bytes);
+        host.rangedFile = c.ranged ? "Options.hst" : "";
+        host.rangedItem = 1;
+        host.range = HistoryItemRange{-3, 4, "a test's range"};
         h.ClearStdout();
         HistoryTable history(ListPath().c_str());
         HistoryFile* file = history.GetFile(1);
         ASSERT_NE(file, nullptr);
-        EXPECT_EQ(file->Count(), c.items);
+        EXPECT_EQ(file->Count(), 1);
+        EXPECT_EQ(file->GetDefault(1), c.taken);
+        EXPECT_EQ(file->GetValue(1), c.taken);
+        history.SetValue(0x10001, 100, false);
+        history.ResetAll();
+        EXPECT_EQ(file->GetValue(1), c.taken) << "the default a reset gives back";
+        std::string lines;
         const std::string out = h.Stdout();
-        EXPECT_NE(out.find(path + ", line " + c.says), std::string::npos) << out;
+        for (size_t at = 0, end; at < out.size(); at = end + 1) {
+            end = out.find('\n', at);
+            const std::string line = out.substr(at, end - at + 1);
+            if (line.find("Options.hst") != std::string::npos)
+                lines += line;
+        }
+        EXPECT_EQ(lines, *c.says ? path + ", line " + c.says + "\n" : "");
     }
-    dir.Write("Data/History/Options.hst", KeyValueTableWriter().Pair(0, "Options").Str());
+    host.rangedFile.clear();
+
+    // The game's options as a user's copy left them: each odd value named
+    // once, in file order.
+    dir.Write("Data/History/Options.hst", "* Key = 0\n* Value = \"Options\"\n"
+                                          "* Key = 1\n* Value = \"Crosshair <1>\"\n"
+                                          "* Key = 6\n* Value = \"Language <12abc>\"\n"
+                                          "* Key = abc\n* Value = \"Music volume <-2147483648>\"\n"
+                                          "* Key = 8\n* Value = \"Effects volume <8>\"\n");
+    host.rangedFile = "Options.hst";
+    host.rangedItem = 3;
+    host.range = HistoryItemRange{0, 10, "a volume"};
+    h.ClearStdout();
+    {
+        HistoryTable history(ListPath().c_str());
+        HistoryFile* file = history.GetFile(1);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->GetDefault(1), 1);
+        EXPECT_EQ(file->GetDefault(2), 0);
+        EXPECT_EQ(file->GetDefault(3), 0);
+        EXPECT_EQ(file->GetDefault(4), 8);
+        const std::string out = h.Stdout();
+        EXPECT_NE(out.find(path + ", line 6: the default <12abc> of Key = 6 is not a whole number; 0 is taken.\n" +
+                           path + ", line 7: Key = abc is no item number (0 to 65535); its Value is kept in its place.\n" +
+                           path + ", line 8: the default <-2147483648> of Key = abc is outside 0 to 10 (a volume); 0 "
+                                  "is taken.\n"),
+                  std::string::npos)
+            << out;
+    }
+    host.rangedFile.clear();
+
+    dir.Write("Data/History/Options.hst", title);
     h.ClearStdout();
     HistoryTable titleOnly(ListPath().c_str());
     EXPECT_NE(h.Stdout().find("History file '" + path + "' holds its title only: it has no items."), std::string::npos)

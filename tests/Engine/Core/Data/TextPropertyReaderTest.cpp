@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "Engine/Core/Files/FileHooks.h"
@@ -78,6 +80,7 @@ TEST(TextPropertyReader, NumbersBeyondTheirRangeAreRefused)
     const char* const kRange = "is out of range and not taken.";
     const char* const kNotWhole = "is not a whole number and not taken.";
     const char* const kNoNumber = "is not a number and not taken.";
+    const char* const kNearZero = "is nearer 0 than a float holds; 0 is taken.";
     struct Case {
         const char* value;
         int intOk;
@@ -94,7 +97,7 @@ TEST(TextPropertyReader, NumbersBeyondTheirRangeAreRefused)
         {"-2147483649", 0, -1, kRange, 1, -2147483649.0f, nullptr},
         {"4294967296", 0, -1, kRange, 1, 4294967296.0f, nullptr},
         {"99999999999999999999999", 0, -1, kRange, 1, 1e23f, nullptr},
-        {"\"2147483648\"", 0, -1, nullptr, 1, 2147483648.0f, nullptr},
+        {"\"2147483648\"", 0, -1, kRange, 1, 2147483648.0f, nullptr},
         {"1e39", 0, -1, kNotWhole, 0, -1.0f, kRange},
         {"-1e39", 0, -1, kNotWhole, 0, -1.0f, kRange},
         {"1e9", 0, -1, kNotWhole, 1, 1e9f, nullptr},
@@ -102,9 +105,9 @@ TEST(TextPropertyReader, NumbersBeyondTheirRangeAreRefused)
         {"3.4e38", 0, -1, kNotWhole, 1, 3.4e38f, nullptr},
         {"3.4028235e38", 0, -1, kNotWhole, 1, 3.4028235e38f, nullptr},
         {"2.5", 0, -1, kNotWhole, 1, 2.5f, nullptr},
-        {"\"1e39\"", 0, -1, nullptr, 0, -1.0f, nullptr},
+        {"\"1e39\"", 0, -1, kNotWhole, 0, -1.0f, kRange},
         {"1e-45", 0, -1, kNotWhole, 1, 1e-45f, nullptr},
-        {"1e-46", 0, -1, kNotWhole, 1, 0.0f, nullptr},
+        {"1e-46", 0, -1, kNotWhole, 1, 0.0f, kNearZero},
         {"0x7fffffff", 0, -1, kNotWhole, 0, -1.0f, kNoNumber},
         {"1.0f", 0, -1, kNotWhole, 0, -1.0f, kNoNumber},
     };
@@ -474,7 +477,10 @@ TEST(TextPropertyReader, AVectorWithAComponentOutOfRangeIsRefusedWithALine)
         v = Vec3{7, 7, 7};
         EXPECT_FALSE(r.r.ReadVec3(&v));
         EXPECT_EQ(v.y, 7.0f);
-        EXPECT_NE(h.Stdout().find(std::string(key) + " is no vector of 3 numbers within range and not taken."),
+        EXPECT_NE(h.Stdout().find(std::string(key) + " = {"), std::string::npos) << h.Stdout();
+        EXPECT_NE(h.Stdout().find(std::string(key) == "PosB"
+                                      ? "has 1e39, a number with an exponent, which a vector does not take; not taken."
+                                      : "has a number beyond the float range and is not taken."),
                   std::string::npos)
             << h.Stdout();
     }
@@ -515,5 +521,139 @@ TEST(TextPropertyReader, NumbersAreNamedOutOfRangeWhereStrtodReadsNoFiniteFloat)
         }
         const bool named = h.Stdout().find(key + " = " + c.value + " is out of range") != std::string::npos;
         EXPECT_EQ(named, c.outOfRange) << c.value << ": " << h.Stdout();
+    }
+}
+
+namespace {
+
+// One entry of a file read with one getter: the value taken, or the line
+// that names the refusal (after "<file>, line <n>: <key> = <value> ").
+struct ValueCase {
+    const char* getter;  // int, float, byte, short, bool, vec3
+    const char* value;
+    int ok;
+    const char* taken;   // the value read, as text ("1,2,3" for a vector)
+    const char* line;    // null: none
+};
+
+std::string ReadWith(TextPropertyReader& r, const char* getter, int* ok)
+{
+    const std::string g = getter;
+    if (g == "int" || g == "bool") {
+        int32_t v = -99;
+        *ok = g == "int" ? r.GetInt(&v) : r.GetBool(&v);
+        return std::to_string(v);
+    }
+    if (g == "byte") {
+        uint8_t v = 99;
+        *ok = r.GetByte(&v);
+        return std::to_string(v);
+    }
+    if (g == "short") {
+        int16_t v = 99;
+        *ok = r.GetShort(&v);
+        return std::to_string(v);
+    }
+    char text[96];
+    if (g == "float") {
+        float v = -99.0f;
+        *ok = r.GetFloat(&v);
+        std::snprintf(text, sizeof text, "%g", double(v));
+        return text;
+    }
+    Vec3 v{-99, -99, -99};
+    *ok = r.ReadVec3(&v);
+    std::snprintf(text, sizeof text, "%g,%g,%g", double(v.x), double(v.y), double(v.z));
+    return text;
+}
+
+} // namespace
+
+// Every kind of value read through a file: what each getter takes, and the
+// line of each refusal, naming the file as it is on disk (opened by another
+// spelling), the entry's line, its key and its value as written.
+TEST(TextPropertyReader, EveryValueIsTakenOrRefusedWithALine)
+{
+    const char* const kNotWhole = "is not a whole number and not taken.";
+    const char* const kRange = "is out of range and not taken.";
+    const char* const kNoNumber = "is not a number and not taken.";
+    const ValueCase cases[] = {
+        {"int", "7", 1, "7", nullptr},
+        {"int", "\"7\"", 1, "7", nullptr},
+        {"int", "-2147483648", 1, "-2147483648", nullptr},
+        {"int", "2147483648", 0, "-99", kRange},
+        {"int", "\"2147483648\"", 0, "-99", kRange},
+        {"int", "0x7f", 0, "-99", kNotWhole},
+        {"int", "1e3", 0, "-99", kNotWhole},
+        {"int", "2.5", 0, "-99", kNotWhole},
+        {"int", "12abc", 0, "-99", kNotWhole},
+        {"int", "\"12abc\"", 0, "-99", kNotWhole},
+        {"int", "nan", 0, "-99", kNotWhole},
+        {"int", "abc", 0, "-99", kNotWhole},
+        {"int", "\"\"", 0, "-99", kNotWhole},
+        {"float", "2.5", 1, "2.5", nullptr},
+        {"float", "5", 1, "5", nullptr},
+        {"float", "1e2", 1, "100", nullptr},
+        {"float", "\"7\"", 1, "7", nullptr},
+        {"float", "1e-45", 1, "1.4013e-45", nullptr},
+        {"float", "1e-46", 1, "0", "is nearer 0 than a float holds; 0 is taken."},
+        {"float", "-1.0e-50", 1, "-0", "is nearer 0 than a float holds; 0 is taken."},
+        {"float", "0.0e-50", 1, "0", nullptr},
+        {"float", "1e39", 0, "-99", kRange},
+        {"float", "-3.5e38", 0, "-99", kRange},
+        {"float", "\"1e39\"", 0, "-99", kRange},
+        {"float", "1.0f", 0, "-99", kNoNumber},
+        {"float", "0x10", 0, "-99", kNoNumber},
+        {"float", "nan", 0, "-99", kNoNumber},
+        {"float", "inf", 0, "-99", kNoNumber},
+        {"float", "-inf", 0, "-99", kNoNumber},
+        {"float", "\"12abc\"", 0, "-99", kNoNumber},
+        {"byte", "255", 1, "255", nullptr},
+        {"byte", "-128", 1, "128", nullptr},
+        {"byte", "256", 0, "99", "is beyond 8 bits and not taken."},
+        {"byte", "-129", 0, "99", "is beyond 8 bits and not taken."},
+        {"byte", "abc", 0, "99", kNotWhole},
+        {"short", "65535", 1, "-1", nullptr},
+        {"short", "-32768", 1, "-32768", nullptr},
+        {"short", "65536", 0, "99", "is beyond 16 bits and not taken."},
+        {"short", "-32769", 0, "99", "is beyond 16 bits and not taken."},
+        {"bool", "\"true\"", 1, "1", nullptr},
+        {"bool", "0", 1, "0", nullptr},
+        {"bool", "yes", 0, "-99", "is neither a whole number nor true or false and not taken."},
+        {"vec3", "{ 1.0 2 -3.5 }", 1, "1,2,-3.5", nullptr},
+        {"vec3", "{ 1e2 -1.5 8.0 }", 0, "-99,-99,-99",
+         "has 1e2, a number with an exponent, which a vector does not take; not taken."},
+        {"vec3", "{ 0.0 1e2 0.0 }", 0, "-99,-99,-99",
+         "has 1e2, a number with an exponent, which a vector does not take; not taken."},
+        {"vec3", "{ nan 0.0 0.0 }", 0, "-99,-99,-99", "has nan where a number goes and is not taken."},
+        {"vec3", "{ 1.0 340282346638528859811704183484516925440000.0 2.0 }", 0, "-99,-99,-99",
+         "has a number beyond the float range and is not taken."},
+        {"vec3", "{ }", 0, "-99,-99,-99", "has fewer than 3 numbers and is not taken."},
+        {"vec3", "{ 1.0 2.0 }", 0, "-99,-99,-99", "has fewer than 3 numbers and is not taken."},
+        {"vec3", "{ -3.0 -1.5 11.0 4.0 }", 1, "-3,-1.5,11", "has more than 3 numbers; its first 3 are taken."},
+        {"vec3", "0.0 90.0 0.0", 0, "-99,-99,-99", "has no braces around its 3 numbers and is not taken."},
+    };
+    Platform::HeadlessBackend& h = Platform::UseHeadless();
+    FileHooks::SetDefaults();
+    TestSupport::TempDir dir;
+    std::string text = "; one entry a line\n";
+    for (const ValueCase& c : cases)
+        text += std::string("* Value = ") + c.value + "\n";
+    const std::string path = dir.Write("Values.Txt", text);
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const ValueCase& c = cases[n];
+        SCOPED_TRACE(std::string(c.getter) + " " + c.value);
+        // A reader of its own for each entry: a reader names a few lines only.
+        TextPropertyReader r;
+        ASSERT_TRUE(r.OpenFile((dir / "values.txt").c_str()));
+        for (size_t skip = 0; skip <= n; ++skip)
+            ASSERT_TRUE(r.Next());
+        h.ClearStdout();
+        int ok = -1;
+        EXPECT_EQ(ReadWith(r, c.getter, &ok), c.taken);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(h.Stdout(), c.line ? path + ", line " + std::to_string(n + 2) + ": Value = " + c.value + " " +
+                                           c.line + "\n"
+                                     : std::string());
     }
 }

@@ -307,24 +307,80 @@ TEST(Tokenizer, ParseFloatText)
 }
 
 // A whole number is read as atoi would without its overflow: strtol's value,
-// held at the ends of the 64-bit range, modulo 2^32; through the scan and %d.
+// held at the ends of the 64-bit range, modulo 2^32; through the scan and %d
+// (which stores only a field of digits, signs and commas).
 TEST(Tokenizer, WholeNumbersAreStrtolsValueModulo2To32)
 {
-    const char* const cases[] = {"0", "7", "-7", "+7", "2147483647", "2147483648", "-2147483648", "-2147483649",
-                                 "4294967296", "4294967301", "-4294967297", "9223372036854775807",
-                                 "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
-                                 "99999999999999999999999", "-99999999999999999999999", "12e5", "3.9", "-",
-                                 "+-5", "--5", "0007", "1e", "18446744073709551616"};
-    for (const char* text : cases) {
-        const int32_t expected = int32_t(uint32_t(uint64_t(std::strtol(text, nullptr, 10))));
-        Over scanned(text);
-        ASSERT_EQ(scanned.t.Scan(false), Tokenizer::kNumber) << text;
-        EXPECT_EQ(scanned.t.GetInt(), expected) << text;
-        Over field(std::string(" ") + text);
+    const struct {
+        const char* text;
+        int stored;  // by "%d"
+    } cases[] = {{"0", 1}, {"7", 1}, {"-7", 1}, {"+7", 1}, {"2147483647", 1}, {"2147483648", 1},
+                 {"-2147483648", 1}, {"-2147483649", 1}, {"4294967296", 1}, {"4294967301", 1},
+                 {"-4294967297", 1}, {"9223372036854775807", 1}, {"9223372036854775808", 1},
+                 {"-9223372036854775808", 1}, {"-9223372036854775809", 1}, {"99999999999999999999999", 1},
+                 {"-99999999999999999999999", 1}, {"12e5", 0}, {"3.9", 0}, {"-", 1}, {"+-5", 1}, {"--5", 1},
+                 {"0007", 1}, {"1e", 0}, {"18446744073709551616", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const int32_t expected = int32_t(uint32_t(uint64_t(std::strtol(c.text, nullptr, 10))));
+        Over scanned(c.text);
+        ASSERT_EQ(scanned.t.Scan(false), Tokenizer::kNumber);
+        EXPECT_EQ(scanned.t.GetInt(), expected);
+        Over field(std::string(" ") + c.text);
         int32_t value = 12345;
-        if (field.t.Scanf("%d", &value) == 1) {
-            EXPECT_EQ(value, expected) << text;
-        }
+        ASSERT_EQ(field.t.Scanf("%d", &value), c.stored);
+        EXPECT_EQ(value, c.stored ? expected : 12345);
+    }
+}
+
+// Text run on after a number's bytes stays in the number's token, where the
+// scan that took only the number's bytes left it as the next token: "0x7f"
+// was 0 and a word. The token's number fields are still those of the number
+// the old reading took, and what ends a number (a blank, punctuation, a quote,
+// a comment) ends it as before.
+TEST(Tokenizer, TextRunOnAfterANumberStaysInItsToken)
+{
+    const struct {
+        const char* text;
+        const char* oldToken;  // the number's bytes alone
+        const char* oldNext;   // the token the old reading scanned next (null: the end)
+        const char* token;     // the number token now
+        bool cut;
+        const char* next;      // the token scanned after it now
+    } cases[] = {
+        {"0x7f", "0", "x7f", "0x7f", true, nullptr},
+        {"1.0f", "1.0", "f", "1.0f", true, nullptr},
+        {"12abc", "12", "abc", "12abc", true, nullptr},
+        {"12ABC", "12AB", "C", "12ABC", true, nullptr},
+        {"-nan x", "-", "nan", "-nan", true, "x"},
+        {"5%", "5", "%", "5%", true, nullptr},
+        {"1.5e3", "1.5e3", nullptr, "1.5e3", false, nullptr},
+        {"-1.#INF", "-1.#INF", nullptr, "-1.#INF", false, nullptr},
+        {"12.5.3", "12.5.3", nullptr, "12.5.3", false, nullptr},
+        {"7,8", "7", ",", "7", false, ","},
+        {"7}", "7", "}", "7", false, "}"},
+        {"7\"q\"", "7", "q", "7", false, "q"},
+        {"7;c", "7", nullptr, "7", false, nullptr},
+        {"7\xE9z", "7", "z", "7", false, "z"},
+        {"0x7f ", "0", "x7f", "0x7f", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Over now(c.text);
+        ASSERT_EQ(now.t.Scan(false), Tokenizer::kNumber);
+        EXPECT_STREQ(now.t.GetUpperText(), c.token);
+        EXPECT_EQ(now.t.GetNumberCut(), c.cut);
+        // The number fields read the old token's number.
+        EXPECT_EQ(now.t.GetFloat(), ParseFloatText(c.oldToken));
+        EXPECT_EQ(now.t.GetInt(), int32_t(std::strtol(c.oldToken, nullptr, 10)));
+        EXPECT_EQ(std::string(c.token).rfind(c.oldToken, 0), 0u) << "the old token begins the new one";
+        if (c.cut)
+            EXPECT_EQ(std::string(c.oldToken) + c.oldNext, std::string(c.token)) << "the run-on joined";
+        const int32_t next = now.t.Scan(false);
+        if (c.next)
+            EXPECT_STREQ(now.t.GetText(), c.next);
+        else
+            EXPECT_EQ(next, Tokenizer::kEnd);
     }
 }
 

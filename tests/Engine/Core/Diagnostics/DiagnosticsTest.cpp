@@ -88,6 +88,19 @@ TEST_F(Diagnostics, StaticBuffersHoldAtMost511Characters)
     EXPECT_EQ(g_logLines[0], std::string(511, 'a'));
 }
 
+// A line cut to the buffer keeps its end of line: it does not run into the
+// next one.
+TEST_F(Diagnostics, ALogLineCutToTheBufferKeepsItsEndOfLine)
+{
+    g_logLines.clear();
+    SetTextOutput(CaptureLog, nullptr);
+    EXPECT_EQ(LogPrintf("%s\n", std::string(700, 'a').c_str()), 511);
+    EXPECT_EQ(LogPrintf("%s\n", std::string(509, 'b').c_str()), 510);
+    ASSERT_EQ(g_logLines.size(), 2u);
+    EXPECT_EQ(g_logLines[0], std::string(510, 'a') + "\n");
+    EXPECT_EQ(g_logLines[1], std::string(509, 'b') + "\n") << "a line that fits is whole";
+}
+
 TEST_F(Diagnostics, FormattingIntoAnArrayIsBoundedByTheArray)
 {
     char small[8];

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "Engine/Core/Files/FileHooks.h"
 #include "Engine/Core/Identity/Crc32.h"
 #include "Engine/Core/Files/FileSystem.h"
+#include "Engine/Core/Files/GamePathResolver.h"
 #include "Engine/Core/Files/PathForMessage.h"
 #include "Engine/Core/Files/TreeFile.h"
 #include "Platform/Headless/HeadlessBackend.h"
@@ -95,6 +97,11 @@ TEST_F(FileSystemTest, LinesNameAnArchiveByItsPathOnDisk)
                          "/Sound/bank9.tre.\n")
         << "the folders on disk in their case, the missing file as it was given";
     EXPECT_EQ(PathForMessage(nullptr).CStr(), std::string());
+    // A line is made after the call that failed: the looking up of a missing file keeps that call's errno.
+    errno = EROFS;
+    EXPECT_EQ(std::string(PathForMessage((m_dir.Path() + "\\missing\\save\\").c_str()).CStr()),
+              folder + "/missing/save/");
+    EXPECT_EQ(errno, EROFS);
 }
 
 TEST_F(FileSystemTest, LooksNamesUpInAnySpelling)
@@ -124,6 +131,49 @@ TEST_F(FileSystemTest, LooksNamesUpInAnySpelling)
     name = longName.c_str();
     EXPECT_EQ(g_fileHooks.Resolve(&name, &size, &offset), 0);
     EXPECT_EQ(g_fileHooks.Exists(longName.c_str()), 0);
+}
+
+// An archive may name its members by their path under the data root: the
+// set then works from whatever folder it was moved to. A whole name (as an
+// archive written for one folder has it) still finds its member.
+TEST_F(FileSystemTest, MembersNamedUnderTheDataRootMoveWithTheirFolder)
+{
+    TreeFileBuilder b;
+    b.Add("Data\\Levels\\One.atr", std::string("one"));
+    b.Add("c:\\old\\data\\two.atr", std::string("two"));
+    std::string tre = Archive("supertree0.tre", b);
+    const std::string here = m_dir.Path();
+    struct Case {
+        const char* root;  // as the game object sets it; null for none
+        std::string name;
+        const char* found;
+    };
+    const Case cases[] = {
+        {nullptr, "data\\levels\\one.atr", "one"},
+        {nullptr, here + "\\data\\levels\\one.atr", "<missing>"},
+        {"c:\\old\\", "c:\\old\\data\\two.atr", "two"},
+        {"c:\\new\\", "c:\\old\\data\\two.atr", "two"},
+        {"c:\\new\\", "c:\\new\\data\\levels\\one.atr", "one"},
+        {"c:\\new\\", "C:/New//Data/Levels/One.atr", "one"},
+        {"c:\\new\\", "c:\\newer\\data\\levels\\one.atr", "<missing>"},
+        {"c:\\new", "c:\\new\\data\\levels\\one.atr", "one"},
+        {"c:\\new\\", "c:\\new\\", "<missing>"},
+    };
+    FileSystem fs;
+    ASSERT_TRUE(fs.Mount(tre.c_str(), 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.root ? c.root : "(none)") + " | " + c.name);
+        SetGameDataRoot(c.root);
+        EXPECT_EQ(ReadAll(c.name), c.found);
+    }
+    // A pack in memory is looked up the same way.
+    TreeFile pack;
+    std::vector<uint8_t> bytes = b.Build();
+    ASSERT_TRUE(pack.FromMemory(bytes.data(), bytes.size()));
+    SetGameDataRoot("/home/me/game/");
+    EXPECT_GE(pack.Find("\\home\\me\\game\\data\\levels\\one.atr"), 0);
+    SetGameDataRoot(nullptr);
+    EXPECT_EQ(pack.Find("\\home\\me\\game\\data\\levels\\one.atr"), -1);
 }
 
 // A pack read whole into memory is opened from the block alone; every member

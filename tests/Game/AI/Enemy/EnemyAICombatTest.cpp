@@ -184,10 +184,12 @@ TEST(EnemyAICombat, TypesThatSpawnThemselvesStopNestingWithOneLine)
             made += key == "EnemyAI" || key == "MountAI";
         EXPECT_EQ(made, c.creatures);
         // The fourth spawn of each chain is of the placed one's type again.
-        // The set-up's start is named by its type's file (resolved).
-        const std::string placedFile = placed.substr(placed.rfind('/') + 1);
+        // The set-up's start and the type at the bound are named by their
+        // files as they are on disk.
+        const std::string placedOnDisk = world.dir.Path() + "/" + placed.substr(2);
         EXPECT_EQ(log.Count("not spawned: spawns made while setting up '"), 1);
-        EXPECT_EQ(log.Count(placedFile + "' nest deeper than 4 ('" + placed + "' at that depth spawns it;"), 1);
+        EXPECT_EQ(log.Count("'" + placedOnDisk + "' nest deeper than 4 ('" + placedOnDisk + "' at that depth spawns it;"),
+                  1);
         EXPECT_EQ(log.Count("is no EnemyWeapon"), c.notWeapons);
         if (auto* ai = AsEnemyAI(first)) {
             EXPECT_EQ(ai->m_hasWeapons, 0);
@@ -240,8 +242,8 @@ TEST(EnemyAICombat, TheDeepSpawnLineNamesTheTypeAtTheBoundAndTheChainsStart)
     Actor* first = Level::CreateActorFromTypeFile(&world.level, "placed", "$/types/chain1.atr");
     ASSERT_NE(first, nullptr);
     world.Add(first, Vec3{0, 0, 0});
-    const std::string atBound = "$/types/chain" + std::to_string(Level::kMaxSpawnNesting + 1) + ".atr";
-    EXPECT_EQ(log.Count("chain1.atr' nest deeper than 4 ('" + atBound + "' at that depth spawns it;"), 1);
+    const std::string atBound = world.dir.Path() + "/types/chain" + std::to_string(Level::kMaxSpawnNesting + 1) + ".atr";
+    EXPECT_EQ(log.Count("/types/chain1.atr' nest deeper than 4 ('" + atBound + "' at that depth spawns it;"), 1);
     EXPECT_EQ(log.Count("not spawned:"), 1);
 }
 

@@ -9,6 +9,7 @@
 #include "Game/AI/Level/FallDeathRegion.h"
 #include "Game/AI/Level/GameModeInfo.h"
 #include "Game/AI/Level/Sky.h"
+#include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Shell/GameActorFactory.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/Game.h"
@@ -39,6 +40,10 @@ TEST(LevelActors, TheSkyStaysOnTheMainCameraAndDrawsFirst)
 
     auto* camera = world.Add(new Camera("view", "Camera", ""), Vec3{4.0f, 5.0f, 6.0f});
     world.level.AddCamera(camera);
+    // A camera without the view mark (a screen's own) leaves the sky alone.
+    EXPECT_FALSE(sky->FollowCamera());
+    ExpectAt(sky->position, 0.0f, 0.0f, 0.0f);
+    camera->word12 |= PlayerViewCamera::kViewCameraMark;
     ASSERT_TRUE(sky->FollowCamera());
     ExpectAt(sky->position, 4.0f, 5.0f, 6.0f);
     sky->x = 1.0f;
@@ -53,6 +58,7 @@ TEST(LevelActors, TheSkySitsAQuarterLowerWhileTheCameraFollowsAnActor)
     World world;
     auto* sky = world.Add(new Sky("sky", "Sky", ""), Vec3{0.0f, 0.0f, 0.0f});
     auto* camera = world.Add(new TargetCamera("view"), Vec3{1.0f, 2.0f, 3.0f});
+    camera->word12 |= PlayerViewCamera::kViewCameraMark;
     world.level.AddCamera(camera);
     sky->FollowCamera();
     ExpectAt(sky->position, 1.0f, 2.0f, 3.0f);

@@ -13,6 +13,7 @@
 #include "App/Save/SaveRequest.h"
 #include "Game/Shell/Saves/SaveBuffer.h"
 #include "Shared/World/Core/WorldTestSupport.h"
+#include "tools/ActorTypeWriter.h"
 #include "tools/SaveBufferWriter.h"
 #include "../KavanGameFixture.h"
 
@@ -58,6 +59,18 @@ protected:
         player->SetHealth(64.0f, false, false);
         game.SetCurrentPlayer(player.get());
         game.QueueLevelRequest(level, 0, 0);
+    }
+
+    // A level file: a type file of its own name, in the folder (by default
+    // where the name lies under the data folder).
+    void Level(const std::string& name, std::string file = "")
+    {
+        Tools::ActorTypeDescription level;
+        level.name = name;
+        if (file.empty())
+            file = name.rfind("$/", 0) == 0 ? name.substr(2) : name;
+        std::replace(file.begin(), file.end(), '\\', '/');
+        dir.Write(file, Tools::ActorTypeText({level}));
     }
 
     std::unique_ptr<Actor> player;
@@ -114,13 +127,14 @@ TEST_F(SaveBuffers, AGameSaveHoldsTheQueuedLevelAndThePlayersHealth)
 {
     KavanGame& game = Started();
     ReadyToSave(game);
+    const int32_t entered = History(game, "SaveFile.hst").GetValue(85);
     SaveRequest request = Job("continue", SAVEJOB_SAVE);
     game.PrepareMemoryUnitJob(&request);
     ASSERT_EQ(request.data, SaveBuffer::Data());
     const uint8_t* b = SaveBuffer::Data();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 1)), "levels\\river.atr");
-    EXPECT_EQ(History(game, "SaveFile.hst").GetValue(85), 64) << "the player's state is saved first";
-    EXPECT_EQ(b[2 + 16 + 84], 64);
+    EXPECT_EQ(b[2 + 16 + 84], 64) << "the player's state is saved first";
+    EXPECT_EQ(History(game, "SaveFile.hst").GetValue(85), entered) << "the level goes on with its items as they were";
 }
 
 // With nothing to write the job gets no data, so the device fails it rather
@@ -165,7 +179,7 @@ TEST_F(SaveBuffers, AGameSaveThatFillsTheSlotIsKeptAndOneBytePastIsRefused)
     ReadyToSave(game);
     for (const auto& [length, fits] : {std::pair<size_t, bool> {160, true}, std::pair<size_t, bool> {161, false}}) {
         const std::string path(length, 'x');
-        dir.Write(path, "");  // the level it names is there
+        Level(path);  // the level it names is there
         game.ClearLevelQueue();
         game.QueueLevelRequest(path.c_str(), 0, 0);
         for (int32_t i = 1; i <= save.Count(); ++i) {
@@ -175,9 +189,11 @@ TEST_F(SaveBuffers, AGameSaveThatFillsTheSlotIsKeptAndOneBytePastIsRefused)
         WorldTest::LogLines log;
         SaveRequest request = Job("game1", SAVEJOB_SAVE);
         game.PrepareMemoryUnitJob(&request);
+        // The items as packed: the player's health among them (the game in
+        // play keeps its own).
         std::vector<int32_t> saved;
         for (int32_t i = 1; i <= save.Count(); ++i)
-            saved.push_back(save.GetValue(i));
+            saved.push_back(fits ? SaveBuffer::Data()[2 + length + size_t(i - 1)] : save.GetValue(i));
         if (fits) {
             ASSERT_EQ(request.data, SaveBuffer::Data()) << length;
             EXPECT_EQ(SaveBuffer::Data()[249], 188) << "the last item in the slot's last byte";
@@ -194,7 +210,7 @@ TEST_F(SaveBuffers, AGameSaveThatFillsTheSlotIsKeptAndOneBytePastIsRefused)
         EXPECT_STREQ(game.GetPendingLevelName(), fits ? path.c_str() : "levels\\kept.atr") << length;
         for (int32_t i = 1; i <= save.Count(); ++i)
             ASSERT_EQ(save.GetValue(i), fits ? saved[size_t(i - 1)] : 0) << length << ", item " << i;
-        EXPECT_EQ(log.Count("Game save of slot 9 not restored: its values do not fit after the level name."), fits ? 0 : 1);
+        EXPECT_EQ(log.Count("Game save of Slot 10 not restored: its values do not fit after the level name."), fits ? 0 : 1);
     }
 }
 
@@ -251,7 +267,7 @@ TEST_F(SaveBuffers, ALoadedGameSaveRestoresTheItemsClampedAndThePendingLevel)
     std::vector<int32_t> items(86, 5);
     items[2] = 200;
     items[84] = 77;
-    dir.Write("levels/cave.atr", "");  // the level it names is there
+    Level("levels\\cave.atr");  // the level it names is there
     Loaded(Tools::SaveBufferWriter::GameSave("levels\\cave.atr", items));
     SaveRequest request = Job("game1", SAVEJOB_LOAD);
     game.OnMemoryUnitJobDone1(&request);
@@ -279,7 +295,7 @@ TEST_F(SaveBuffers, BuffersLaidOutByHandAreRestoredAndTheWriterMakesTheSameBytes
     values[84] = 66;
     EXPECT_EQ(Tools::SaveBufferWriter::GameSave(level, values), bytes);
     save.SetValue(2, 3);
-    dir.Write("lv/a.atr", "");
+    Level(level);
     Loaded(bytes);
     SaveRequest request = Job("game3", SAVEJOB_LOAD);
     game.OnMemoryUnitJobDone1(&request);
@@ -367,7 +383,7 @@ TEST_F(SaveBuffers, ALoadedGameSaveThatIsNotOneIsRefusedWithALogLine)
         WorldTest::LogLines log;
         SaveRequest request = Job("game0", SAVEJOB_LOAD);
         game.OnMemoryUnitJobDone1(&request);
-        EXPECT_EQ(log.Count(std::string("Game save of slot 9 not restored: ")), 1) << c.what;
+        EXPECT_EQ(log.Count(std::string("Game save of Slot 10 not restored: ")), 1) << c.what;
         EXPECT_EQ(log.Count(c.reason), 1) << c.what;
         EXPECT_STREQ(game.GetPendingLevelName(), "levels\\kept.atr") << c.what;
         for (int32_t i = 1; i <= save.Count(); ++i)
@@ -376,24 +392,47 @@ TEST_F(SaveBuffers, ALoadedGameSaveThatIsNotOneIsRefusedWithALogLine)
 }
 
 // A game save the game cannot take (not one, or naming a level that is not
-// there) fails its load, so the screen that asked says so, and marks its
-// slot damaged; the history and the pending level stay.
+// there, lies outside the data root or is no level) fails its load, so the
+// screen that asked says so, and marks its slot damaged; the history and
+// the pending level stay. The line names the slot as the load screen does.
 TEST_F(SaveBuffers, ARefusedGameSaveFailsItsLoadAndMarksItsSlotDamaged)
 {
     KavanGame& game = Started();
     HistoryFile& save = History(game, "SaveFile.hst");
     HistoryFile& unit = History(game, "MemoryUnit.hst");
     game.SetPendingLevelName("levels\\kept.atr");
+    // Files that are there, a level outside the data folder that would load among them.
+    Level("$/Levels/Good.atr", "Data/Levels/Good.atr");
+    Level("$/../Outside.atr", "Outside.atr");
+    dir.Write("Data/Levels/Grove.ati", "* Actor = \"$/Data/Actors/Tree.atr\"\n{\n  * Pos = { 1.0 0.0 2.0 }\n}\n");
+    dir.Write("Data/Sound/sound.ad6", std::string("\x01\x02\xff\x00junk\x7f", 9));
+    game.SetDataPath((dir.Path() + "/Data").c_str());
+    const std::string data = dir.Path() + "/Data";
+    auto save9 = [](const std::string& level) {
+        return Tools::SaveBufferWriter::GameSave(level, std::vector<int32_t>(86, 9));
+    };
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
-        const char* line;
+        std::string line;
     };
     const Case cases[] = {
-        {"a missing level", Tools::SaveBufferWriter::GameSave("levels\\gone.atr", std::vector<int32_t>(86, 9)),
-         "Game save of slot 1 not restored: the level it names, 'levels\\gone.atr', is missing"},
+        {"a missing level", save9("levels\\gone.atr"),
+         "Game save of Slot 2 not restored: the level it names, 'levels\\gone.atr', is missing"},
         {"not a game save", std::vector<uint8_t>(SaveBuffer::kSize, 2),
-         "Game save of slot 1 not restored: it is not a game save"},
+         "Game save of Slot 2 not restored: it is not a game save"},
+        {"a level above the data root", save9("$/../Outside.atr"),
+         "Game save of Slot 2 not restored: the level it names, '$/../Outside.atr', lies outside the data root '" +
+             data + "'"},
+        {"a level above it by the way of a folder in it", save9("$/Levels/../../Outside.atr"),
+         "the level it names, '$/Levels/../../Outside.atr', lies outside the data root '" + data + "'"},
+        {"an absolute name outside the root", save9(dir.Path() + "/Elsewhere.atr"),
+         "the level it names, '" + dir.Path() + "/Elsewhere.atr', lies outside the data root '" + data + "'"},
+        {"an instance file", save9("$/Levels/Grove.ati"),
+         "Game save of Slot 2 not restored: the file it names as its level, '" + data +
+             "/Levels/Grove.ati', is no level: its first actor, '$/Data/Actors/Tree.atr', is not of its own type"},
+        {"a sound bank", save9("$/Sound/sound.ad6"),
+         "the file it names as its level, '" + data + "/Sound/sound.ad6', is no level: it holds no actor type"},
     };
     for (const Case& c : cases) {
         unit.SetValue(3, 1);
@@ -403,11 +442,54 @@ TEST_F(SaveBuffers, ARefusedGameSaveFailsItsLoadAndMarksItsSlotDamaged)
         WorldTest::LogLines log;
         game.OnMemoryUnitJobDone1(&request);
         EXPECT_EQ(log.Count(c.line), 1) << c.what;
+        EXPECT_EQ(log.Count("not restored"), 1) << c.what << ": one line";
         EXPECT_EQ(request.status, SAVE_DAMAGED) << c.what;
         EXPECT_EQ(unit.GetValue(3), 2) << c.what << ": slot 1 (item 3) damaged";
         EXPECT_STREQ(game.GetPendingLevelName(), "levels\\kept.atr") << c.what;
         for (int32_t i = 1; i <= save.Count(); ++i)
             ASSERT_EQ(save.GetValue(i), save.GetDefault(i)) << c.what << ", item " << i;
+    }
+    // A level under the root, named in any of the ways that stay there, is taken.
+    for (const char* level : {"$/Levels/Good.atr", "$/Levels/./../Levels/Good.atr"}) {
+        SaveRequest request = Job("game1", SAVEJOB_LOAD);
+        game.PrepareMemoryUnitJob(&request);
+        Loaded(save9(level));
+        WorldTest::LogLines log;
+        game.OnMemoryUnitJobDone1(&request);
+        EXPECT_EQ(log.Count("not restored"), 0) << level;
+        EXPECT_STREQ(game.GetPendingLevelName(), level);
+        game.SetPendingLevelName("levels\\kept.atr");
+    }
+}
+
+// A game save names its level as the data does ("$/...") when the level lies
+// under the data root, and keeps any other name as it is: a folder beside
+// the root whose name begins alike is not under it.
+TEST_F(SaveBuffers, ASaveNamesItsLevelUnderTheDataRootAsTheDataDoes)
+{
+    KavanGame& game = Started();
+    ReadyToSave(game);
+    struct Case {
+        const char* root;
+        const char* level;  // as queued
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"/games/kavan\\.", "$/Data/Levels/Meadow/Meadow.atr", "$/data/levels/meadow/meadow.atr"},
+        {"/games/kavan", "/games/kavan/Data/Levels/A.atr", "$/Data/Levels/A.atr"},
+        {"/games/kavan/", "/GAMES/Kavan\\Data\\A.atr", "$/Data/A.atr"},
+        {"/games/kavan", "/games/kaven/Data/A.atr", "\\games\\kaven\\Data\\A.atr"},
+        {"/games/kavan", "/games/kavan2/A.atr", "\\games\\kavan2\\A.atr"},
+        {"/games/kavan", "/games/kavan", "\\games\\kavan"},
+    };
+    for (const Case& c : cases) {
+        game.SetDataPath(c.root);
+        game.ClearLevelQueue();
+        game.QueueLevelRequest(c.level, 0, 0);
+        SaveRequest request = Job("game0", SAVEJOB_SAVE);
+        game.PrepareMemoryUnitJob(&request);
+        ASSERT_EQ(request.data, SaveBuffer::Data()) << c.level;
+        EXPECT_STREQ(reinterpret_cast<const char*>(SaveBuffer::Data() + 1), c.saved) << c.root << " " << c.level;
     }
 }
 

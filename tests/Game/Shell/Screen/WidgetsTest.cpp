@@ -524,6 +524,79 @@ TEST_F(Widgets, DrawingTheBackgroundTheTextAndTheFocusMarker)
     TextQueue::Flush(0, true);
 }
 
+TEST_F(Widgets, TheMarkerStandsBesideTheLineOfItsItemsText)
+{
+    // An item 40 pixels tall, its text at one and a half times the font's 12
+    // pixels: the marker's line (12 pixels at the item's scale) is centred
+    // on the text's, for each vertical alignment, not at the item's top.
+    const struct {
+        int32_t alignment;
+        float textTop;
+    } cases[] = {{0, 50.0f}, {Widget::kAlignCentre, 50.0f + 11.0f}, {Widget::kAlignEnd, 50.0f + 22.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alignment);
+        Widget* root = Add(new Widget(Widget::kFocusable, ""));
+        Widget* item = Add(new Widget(Widget::kFocusable, "AB"), root);
+        item->SetScreenX(100);
+        item->SetScreenY(50);
+        item->relativeHeight = 40.0f / 480.0f;
+        item->fontScaleX = item->fontScaleY = 1.5f;
+        item->verticalAlignment = c.alignment;
+        Widget::SetFocus(root, item);
+        root->Update(0.0f);
+        root->Draw();
+        rig.Take();
+        ASSERT_EQ(TextQueue::GetCount(), 2);
+        EXPECT_EQ(TextQueue::GetEntry(0).y, c.textTop);
+        EXPECT_EQ(TextQueue::GetEntry(1).x, 90.0f);
+        EXPECT_EQ(TextQueue::GetEntry(1).y, c.textTop + 3.0f) << "(18 - 12) / 2 below the text's top";
+        TextQueue::Flush(0, true);
+        root->Destroy();
+    }
+}
+
+TEST(WidgetScreens, ALargerScreenScalesTheGlyphsAndTheMarkerAsTheRectangles)
+{
+    // Made for 640 x 480: a screen twice as large draws a widget tree's text,
+    // its marker's offset and size twice as large, as its relative rectangles
+    // are; a wider one by its height, the shape kept.
+    const struct {
+        int32_t width, height;
+        float scale;
+    } cases[] = {{640, 480, 1.0f}, {1280, 960, 2.0f}, {1024, 768, 1.6f}, {1280, 800, 800.0f / 480.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        ScreenTest::Rig screen(c.width, c.height);
+        ASSERT_EQ(screen.LoadFont("p.fnt", 128, 8.0f, 12.0f), 1);
+        Level* shown = screen.PushLevel();
+        Widget* root = new Widget(Widget::kFocusable, "");
+        Level::AddAndInitialiseActor(shown, root, nullptr);
+        Widget* item = new Widget(Widget::kFocusable, "AB");
+        Level::AddAndInitialiseActor(shown, item, root);
+        item->relativeWidth = 0.5f;
+        item->fontScaleX = item->fontScaleY = 1.5f;
+        Widget* label = new Widget(0u, "CD");
+        Level::AddAndInitialiseActor(shown, label, root);
+        label->SetScreenY(300);
+        Widget::SetFocus(root, item);
+        root->Update(0.0f);
+        root->Draw();
+        screen.Take();
+        EXPECT_FLOAT_EQ(item->width, 0.5f * float(c.width)) << "a relative rectangle";
+        EXPECT_FLOAT_EQ(label->width, 16.0f * c.scale) << "a text's own width";
+        EXPECT_FLOAT_EQ(label->height, 12.0f * c.scale);
+        ASSERT_EQ(TextQueue::GetCount(), 3);
+        EXPECT_FLOAT_EQ(TextQueue::GetEntry(0).scaleX, 1.5f * c.scale);
+        EXPECT_FLOAT_EQ(TextQueue::GetEntry(0).scaleY, 1.5f * c.scale);
+        EXPECT_FLOAT_EQ(TextQueue::GetEntry(1).scaleY, c.scale);
+        const TextQueueEntry& marker = TextQueue::GetEntry(2);
+        EXPECT_FLOAT_EQ(marker.x, item->x - 10.0f * c.scale);
+        EXPECT_FLOAT_EQ(marker.scaleX, c.scale);
+        EXPECT_FLOAT_EQ(marker.scaleY, c.scale);
+        TextQueue::Flush(0, true);
+    }
+}
+
 TEST_F(Widgets, TheScreenServicesChangeWidgetsAsTheWidgetEventAsks)
 {
     GameScreenServices screen;

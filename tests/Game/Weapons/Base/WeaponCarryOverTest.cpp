@@ -61,6 +61,18 @@ protected:
             loadout.weaponSlot[n] = slots[n];
         return loadout;
     }
+    // The club and the sniper pistol with 24 rounds, both enabled, and the
+    // pistol saved enabled with `rounds`; the save loaded.
+    WeaponLoadout& ClubAndPistol(int32_t rounds)
+    {
+        WeaponLoadout& l = Loadout({0, 4, 0, 0, 0, 0, 0, 0});
+        l.startsOffWithWeapon[0] = l.startsOffWithWeapon[1] = 1;
+        l.ammoUpgrade0[1] = 24;
+        SetItem(ItemOf(kWeaponSniperPistol, 1), 1);
+        SetItem(ItemOf(kWeaponSniperPistol, 4), rounds);
+        LoadSave();
+        return l;
+    }
     const WeaponEntry* EntryOf(int32_t type) const
     {
         for (const WeaponEntry& entry : inventory->m_entries)
@@ -228,14 +240,9 @@ TEST_F(WeaponCarryOver, TheLoadoutGivesTheSlotsAndTheSavedItemsOverrideIt)
 // to them, and a saved weapon the loadout lacks (a pickup) is listed too.
 TEST_F(WeaponCarryOver, ALoadedGamesLevelTakesTheSavedWeaponsAsTheyAre)
 {
-    WeaponLoadout& l = Loadout({0, 4, 4, 4, 4, 4, 4, 4});
-    l.startsOffWithWeapon[0] = l.startsOffWithWeapon[1] = 1;
-    l.ammoUpgrade0[1] = 24;
-    SetItem(ItemOf(kWeaponSniperPistol, 1), 1);
-    SetItem(ItemOf(kWeaponSniperPistol, 4), 24);
     SetItem(ItemOf(kWeaponShotgun, 1), 1);
     SetItem(ItemOf(kWeaponShotgun, 4), 8);
-    LoadSave();
+    WeaponLoadout& l = ClubAndPistol(24);
     HistoryFile* save = PlayerGame::FindHistory("SaveFile.hst");
     ASSERT_NE(save, nullptr);
     struct Case {
@@ -256,6 +263,74 @@ TEST_F(WeaponCarryOver, ALoadedGamesLevelTakesTheSavedWeaponsAsTheyAre)
             EXPECT_EQ(EntryOf(kWeaponShotgun)->ammo[0], 8);
             EXPECT_EQ(log.Count("Weapon SHOTGUN    Saved    Ammo 0 = 8      Ammo 1 = 0      Ammo 2 = 0\n"), 1);
         }
+    }
+    delete wheel;
+}
+
+// A loaded game lists every saved weapon its level's loadout lacks, the
+// first type after the club and the last among them.
+TEST_F(WeaponCarryOver, ALoadedGameListsTheSavedWeaponsTheLoadoutLacks)
+{
+    const struct {
+        int32_t type;
+        int32_t rounds;
+    } cases[] = {{kWeaponBow, 9}, {kWeaponShotgun, 8}, {kWeaponCrossBow, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        // The club alone.
+        WeaponLoadout& l = Loadout({0, 0, 0, 0, 0, 0, 0, 0});
+        l.startsOffWithWeapon[0] = 1;
+        saved.assign(90, 0);
+        SetItem(ItemOf(c.type, 1), 1);
+        SetItem(ItemOf(c.type, 4), c.rounds);
+        LoadSave();
+        inventory->RestoreFrom(&l, PlayerGame::FindHistory("SaveFile.hst"), true);
+        ASSERT_EQ(inventory->GetEntryCount(), 2);
+        const WeaponEntry* taken = EntryOf(c.type);
+        ASSERT_NE(taken, nullptr) << "picked up and saved";
+        EXPECT_EQ(taken->enabled, 1);
+        EXPECT_EQ(taken->ammo[0], c.rounds);
+        delete wheel;
+    }
+}
+
+// The saved weapons are taken as they are in the level a load asked for, at
+// its entry and at a restart of it; the first entry into any other level (a
+// new game after a load whose level never came), a quit to the menu or the
+// weapons saved for the next level end that: the loadout's rounds are then
+// added to the saved ones again.
+TEST_F(WeaponCarryOver, ALoadsWeaponsBelongToTheLevelItAskedFor)
+{
+    ClubAndPistol(7);
+    KavanGame& game = *world.game;
+    const int32_t whole = 7, added = 31;
+    const std::string here = world.level->GetName();
+    const struct {
+        const char* what;
+        const char* load;  // the level a load asks for (null: none)
+        void (*between)(KavanGame&);
+        int32_t pistol;
+    } steps[] = {
+        {"a load whose level never came, then a new game", "$/Data/Levels/Gone/Gone.atr", nullptr, added},
+        {"that game's restart", nullptr, nullptr, added},
+        {"a load of this level", here.c_str(), nullptr, whole},
+        {"its restart", nullptr, nullptr, whole},
+        {"after a quit to the menu", nullptr, [](KavanGame& g) { g.ReleaseSavedPlayer(); }, added},
+        {"a load of this level again", here.c_str(), nullptr, whole},
+        {"after the weapons were saved for the next level", nullptr, [](KavanGame& g) { g.SavePlayerState(); },
+         added},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.load) {
+            game.SetPendingLevelName(step.load);
+            game.LoadPendingLevel();
+        }
+        if (step.between)
+            step.between(game);
+        inventory->RestoreOnLevelEnter();
+        ASSERT_NE(EntryOf(kWeaponSniperPistol), nullptr);
+        EXPECT_EQ(EntryOf(kWeaponSniperPistol)->ammo[0], step.pistol);
     }
     delete wheel;
 }

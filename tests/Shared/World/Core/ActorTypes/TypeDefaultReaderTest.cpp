@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +16,7 @@
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
 #include "Shared/World/Core/WorldTestSupport.h"
+#include "Support/TempDir.h"
 #include "tools/ActorTypeWriter.h"
 
 using namespace WorldTest;
@@ -165,3 +171,159 @@ TEST_P(KeptTypeDefaults, EveryActorGetsTheAnswersOfTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(MovingOn, KeptTypeDefaults, ::testing::Bool());
+
+namespace {
+
+// Reads each default by the first letter of its key: I an int, F a float,
+// B a byte, S a short; writes down what it took.
+class ProbeActor : public Actor {
+public:
+    bool ReadProperty(PropertyReader& reader) override
+    {
+        const std::string key = reader.GetKey();
+        std::string taken = "refused";
+        int32_t i = 0;
+        float f = 0.0f;
+        uint8_t b = 0;
+        int16_t s = 0;
+        char text[64];
+        if (key[0] == 'I' && reader.GetInt(&i))
+            taken = std::to_string(i);
+        else if (key[0] == 'F' && reader.GetFloat(&f))
+            taken = (std::snprintf(text, sizeof text, "%g", double(f)), text);
+        else if (key[0] == 'B' && reader.GetByte(&b))
+            taken = std::to_string(b);
+        else if (key[0] == 'S' && reader.GetShort(&s))
+            taken = std::to_string(s);
+        values[key] = taken;
+        return taken != "refused";
+    }
+    std::map<std::string, std::string> values;
+};
+
+} // namespace
+
+// A type file's variables are kept as quoted text and read for every actor
+// of the type: each refusal is named once, with the type file as it is on
+// disk, the variable's line and key, and its value as the file writes it.
+TEST(TypeDefaults, EveryRefusedVariableIsNamedWithItsFileLineAndKey)
+{
+    ServicesScope services;
+    TestGame game;
+    const struct {
+        const char* key;
+        const char* value;
+        const char* taken;
+        const char* line;  // null: none
+    } cases[] = {
+        {"IGood", "7", "7", nullptr},
+        {"IQuoted", "\"7\"", "7", nullptr},
+        {"IHex", "0x7f", "refused", "is not a whole number and not taken."},
+        {"IBig", "2147483648", "refused", "is out of range and not taken."},
+        {"ILow", "-2147483649", "refused", "is out of range and not taken."},
+        {"IExp", "1e39", "refused", "is not a whole number and not taken."},
+        {"IPoint", "2.5", "refused", "is not a whole number and not taken."},
+        {"IFloat", "1.0f", "refused", "is not a whole number and not taken."},
+        {"INan", "nan", "refused", "is not a whole number and not taken."},
+        {"IWord", "abc", "refused", "is not a whole number and not taken."},
+        {"IText", "\"12abc\"", "refused", "is not a whole number and not taken."},
+        {"FGood", "2.5", "2.5", nullptr},
+        {"FWhole", "5", "5", nullptr},
+        {"FFloat", "1.0f", "refused", "is not a number and not taken."},
+        {"FBig", "1e39", "refused", "is out of range and not taken."},
+        {"FLow", "-1e39", "refused", "is out of range and not taken."},
+        {"FHex", "0x10", "refused", "is not a number and not taken."},
+        {"FNan", "nan", "refused", "is not a number and not taken."},
+        {"FInf", "inf", "refused", "is not a number and not taken."},
+        {"FTiny", "1e-46", "0", "is nearer 0 than a float holds; 0 is taken."},
+        {"BGood", "200", "200", nullptr},
+        {"BBig", "300", "refused", "is beyond 8 bits and not taken."},
+        {"SBig", "70000", "refused", "is beyond 16 bits and not taken."},
+    };
+    std::string text = "* Actor = \"Odd.atr\"\n{\n  * Actor_Variables = \"\"\n  {\n";
+    for (const auto& c : cases)
+        text += std::string("    * ") + c.key + " = " + c.value + "\n";
+    text += "  }\n}\n";
+    TestSupport::TempDir dir;
+    const std::string path = dir.Write("Types/Odd.atr", text);
+    ActorType* type = game.GetTypeCache()->Load((dir / "types/odd.atr").c_str());
+    ASSERT_NE(type, nullptr);
+    LogLines log;
+    for (int actor = 0; actor < 2; ++actor) {
+        SCOPED_TRACE(actor);
+        ProbeActor probe;
+        type->ApplyDefaults(&probe);
+        probe.SetType(nullptr);
+        for (const auto& c : cases) {
+            std::string key = c.key;
+            for (char& ch : key)
+                ch = char(std::toupper(static_cast<unsigned char>(ch)));
+            EXPECT_EQ(probe.values[key], c.taken) << c.key;
+        }
+    }
+    int line = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string named = path + ", line " + std::to_string(line++) + ": " + c.key + " = " + c.value + " ";
+        EXPECT_EQ(log.Count(named), c.line ? 1 : 0);
+        if (c.line)
+            EXPECT_EQ(log.Count(named + c.line), 1);
+    }
+}
+
+// A binary type file's variables are records read for every actor of the
+// type: each refusal is named once, with the type file as it is on disk,
+// the record's offset in the file and its key.
+TEST(TypeDefaults, EveryRefusedBinaryVariableIsNamedWithItsFileOffsetAndKey)
+{
+    ServicesScope services;
+    TestGame game;
+    const struct {
+        PropertyNode node;
+        const char* taken;
+        const char* line;  // after "<key> ", null: none
+    } cases[] = {
+        {PropertyNode::Int("IGood", 7), "7", nullptr},
+        {PropertyNode::Float("FGood", 2.5f), "2.5", nullptr},
+        {PropertyNode::Float("FNan", std::numeric_limits<float>::quiet_NaN()), "refused",
+         "is no finite number and not taken."},
+        {PropertyNode::Int("BGood", 200), "200", nullptr},
+        {PropertyNode::Int("BLow", -128), "128", nullptr},
+        {PropertyNode::Int("BBig", 300), "refused", "= 300 is beyond 8 bits and not taken."},
+        {PropertyNode::Int("BBelow", -129), "refused", "= -129 is beyond 8 bits and not taken."},
+        {PropertyNode::Int("SGood", 65535), "-1", nullptr},
+        {PropertyNode::Int("SBig", 70000), "refused", "= 70000 is beyond 16 bits and not taken."},
+    };
+    ActorTypeDescription odd;
+    odd.name = "Odd.atr";
+    odd.hasVariables = true;
+    for (const auto& c : cases)
+        odd.variables.push_back(c.node);
+    TestSupport::TempDir dir;
+    const std::vector<uint8_t> bytes = Tools::ActorTypeBinary({odd});
+    const std::string path = dir.Write("Types/Odd.atr", bytes);
+    ActorType* type = game.GetTypeCache()->Load((dir / "types/odd.atr").c_str());
+    ASSERT_NE(type, nullptr);
+    LogLines log;
+    for (int actor = 0; actor < 2; ++actor) {
+        SCOPED_TRACE(actor);
+        ProbeActor probe;
+        type->ApplyDefaults(&probe);
+        probe.SetType(nullptr);
+        for (const auto& c : cases)
+            EXPECT_EQ(probe.values[c.node.Key()], c.taken) << c.node.Key();
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node.Key());
+        // A record of a one-byte size: its header byte, depth, size and key
+        // length stand before its key and the key's zero byte.
+        const std::string key = c.node.Key() + std::string(1, '\0');
+        const auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
+        ASSERT_NE(at, bytes.end());
+        const std::string named = "Property stream [" + path + "], the record at offset " +
+                                  std::to_string(at - bytes.begin() - 4) + ": " + c.node.Key() + " ";
+        EXPECT_EQ(log.Count(named), c.line ? 1 : 0);
+        if (c.line)
+            EXPECT_EQ(log.Count(named + c.line), 1);
+    }
+}

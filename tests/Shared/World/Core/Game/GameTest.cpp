@@ -16,6 +16,7 @@
 #include "App/Video/VideoPlayer.h"
 #include "Engine/Core/Files/FileHooks.h"
 #include "Engine/Core/Files/FileSystem.h"
+#include "Engine/Core/Files/PathForMessage.h"
 #include "Engine/Core/Text/StringPool.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/Actor/Actor.h"
@@ -308,7 +309,7 @@ TEST(GamePaths, ResolvePath)
     }
     LogLines log;
     game.dataPath = "c:\\game";
-    EXPECT_FALSE(game.ResolvePath(std::string(300, 'n').c_str(), out));
+    EXPECT_FALSE(game.ResolvePath(std::string(Game::kPathCapacity, 'n').c_str(), out));
     EXPECT_STREQ(out, "");
     EXPECT_EQ(log.Count("Path too long"), 1);
     EXPECT_STREQ(Game::ResolvePathStatic("$/a/B.txt"), "c:\\game\\a\\b.txt");
@@ -352,6 +353,32 @@ TEST_F(GameFixture, ArchivesMountedNewestFirst)
     EXPECT_FALSE(g_fileHooks.Exists("only-super3.txt"));
 }
 
+// A line names a file that is not on disk (a member of an archive, a missing
+// file) as the data spells it: the parts on disk as they are there, the rest
+// as the name the game resolved was written.
+TEST_F(GameFixture, LinesSpellANameOffTheDiskAsTheDataDoes)
+{
+    dir.Write("data/readme.txt", std::string("on disk"));
+    TestGame game;
+    game.SetDataPath(dir.Path().c_str());
+    struct Case {
+        const char* name;
+        const char* shown;  // under the folder
+    };
+    const Case cases[] = {
+        {"$/DATA/Levels/Meadow/Meadow.atr", "/data/Levels/Meadow/Meadow.atr"},
+        {"$/data/levels/grotto/grotto.atr", "/data/levels/grotto/grotto.atr"},
+        {"Data\\Textures\\OSG_bg_RocketRet.tga", "/data/Textures/OSG_bg_RocketRet.tga"},
+        {"$/data/Textures/osg_bg_rocketret.TGA", "/data/Textures/OSG_bg_RocketRet.tga"},  // the first spelling stays
+    };
+    char out[Game::kPathCapacity];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(game.ResolvePath(c.name, out));
+        EXPECT_EQ(std::string(PathForMessage(out).CStr()), dir.Path() + c.shown);
+    }
+}
+
 TEST_F(GameFixture, InitNeedsLevels)
 {
     Platform::HeadlessBackend& headless = Platform::UseHeadless();
@@ -368,6 +395,11 @@ TEST_F(GameFixture, InitNeedsLevels)
         {"garbage", std::string("\x01\x02{{ ]] garbage \xff\xfe\n", 18), "holds no entries"},
         {"unknown key", "* Fullscreen = \"yes\"\n", "the key \"FULLSCREEN\" is not one it takes."},
         {"no level", "* DataPath = \".\"\n", "names no level"},
+        // Not "names no level": what is wrong is named.
+        {"data path too long", "* DataPath = \"/" + std::string(300, 'd') + "\"\n* Level = \"$/l.atr\"\n",
+         "the data path of its \"DataPath\", '/ddd"},
+        {"level too long", "* DataPath = \".\"\n* Level = \"$/" + std::string(600, 'l') + "\"\n",
+         "names a level whose path is too long: '$/llll"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -673,14 +673,16 @@ TEST(LevelSpawns, SpawnsMadeWhileSettingUpNestAtMostFourDeepWithOneLineEach)
 
     LogLines log;
     Level level("$/levels/none.atr");
+    // The type file named as it is on disk, each time.
+    const std::string onDisk = data.Root() + "/types/spawner.atr";
     for (int outermost = 1; outermost <= 2; ++outermost) {
         SCOPED_TRACE(outermost);
         ASSERT_NE(level.SpawnActor(nullptr, "first", "$/types/spawner.atr", Vec3{0, 0, 0}, nullptr), nullptr);
         int count = 0;
         level.ForEachActor([&count](Actor* actor) { count += std::string(actor->GetTypeKey()) == "SelfSpawner"; });
         EXPECT_EQ(count, 4 * outermost);
-        EXPECT_EQ(log.Count("'$/types/spawner.atr' not spawned: spawns made while setting up '$/types/spawner.atr' "
-                            "nest deeper than 4"),
+        EXPECT_EQ(log.Count("'" + onDisk + "' not spawned: spawns made while setting up '" + onDisk +
+                            "' nest deeper than 4 ('" + onDisk + "' at that depth"),
                   outermost);
     }
     EXPECT_EQ(Level::kMaxSpawnNesting, 4);

@@ -1,0 +1,139 @@
+// A keyboard player through "Versus" to the scoreboard and back, by Enter
+// alone and by Space alone, in a window on the SDL backend: the key selects
+// "Versus" on the menu, the match (its time limit cut to what has run) ends
+// on the scoreboard (made two seconds old at once, as the split screen draws
+// slowly on a virtual display), whose prompt names the key once it shows,
+// and the same key goes on to the menu. Each key is a CTest test of its own
+// under xvfb-run, so the two run side by side, a few seconds each.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Game/Shell/Rules/MultiplayerMode.h"
+#include "Game/Shell/Screen/ScoreboardScreen.h"
+#include "tools/SampleFrontEnd.h"
+#include "WatchedGame.h"
+
+namespace {
+
+using Tools::SampleFrontEnd;
+using WindowTest::FocusIs;
+using WindowTest::PlayerOfPad;
+using WindowTest::Scoreboard;
+using WindowTest::Seconds;
+using WindowTest::TopIs;
+using WindowTest::WatchedGame;
+
+struct ContinueKey {
+    const char* name;
+    SDL_Scancode key;
+};
+
+void PrintTo(const ContinueKey& key, std::ostream* out)
+{
+    *out << key.name;
+}
+
+class SdlScoreboardKeys : public WindowTest::SampleGameTest<::testing::TestWithParam<ContinueKey>> {};
+
+TEST_P(SdlScoreboardKeys, TheKeySelectsVersusAndGoesOnFromTheScoreboardToTheMenu)
+{
+    constexpr int kPressFrames = 4;
+    const SDL_Scancode key = GetParam().key;
+
+    // Each step waits until `ready` holds, then does `act` once and presses
+    // `press` (if any) for a few frames.
+    struct Step {
+        const char* what;
+        std::function<bool()> ready;
+        SDL_Scancode press = SDL_SCANCODE_UNKNOWN;
+        std::function<void()> act = nullptr;
+        // Real seconds.
+        float mostSeconds = 120.0f;
+    };
+    std::string prompt;
+    const std::vector<Step> steps = {
+        {"the menu comes", [] { return TopIs("Begin") && FocusIs(SampleFrontEnd::kStart); }, SDL_SCANCODE_DOWN},
+        {"Down moves the marker to Versus", [] { return FocusIs(SampleFrontEnd::kVersus); }, key},
+        {"the key starts the match",
+         [] {
+             MultiplayerMode* mode = TopIs("Arena") ? MultiplayerMode::GetRunning() : nullptr;
+             return mode && mode->timerActive && mode->matchCountdown.elapsed > 0.0f && PlayerOfPad(0);
+         },
+         SDL_SCANCODE_UNKNOWN,
+         [] {
+             // The match ends at once: the split screen draws slowly on a
+             // virtual display.
+             MultiplayerMode* mode = MultiplayerMode::GetRunning();
+             mode->matchCountdown.duration = mode->matchCountdown.elapsed;
+         }},
+        // The scoreboard ages by game time, which crawls on a machine running
+        // other tests side by side: it is made two seconds old at once.
+        {"the match ends on the scoreboard", [] { return Scoreboard() != nullptr; }, SDL_SCANCODE_UNKNOWN,
+         [] { Scoreboard()->age = ScoreboardScreen::kContinueDelay; }, 300.0f},
+        {"its prompt shows",
+         [] { return Scoreboard() && Scoreboard()->prompt && Scoreboard()->prompt->IsVisible(); }, key,
+         [&] { prompt = Scoreboard()->prompt->GetText() ? Scoreboard()->prompt->GetText() : ""; }},
+        {"the key on the scoreboard goes on to the menu",
+         [] { return TopIs("FrontEndBackground") && FocusIs(SampleFrontEnd::kStart); }},
+    };
+
+    WatchedGame game;
+    game.SetStartFullscreen(false);
+    ASSERT_TRUE(game.Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
+    SDL_Window* window = m_sdl.WindowOf(game.Window());
+    ASSERT_NE(window, nullptr);
+    const Uint32 id = SDL_GetWindowID(window);
+    WindowTest::PushFocus(id);
+
+    size_t step = 0;
+    float stepSince = Seconds();
+    int heldFor = -1;
+    SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
+    std::string stuck;
+    bool done = false;
+    game.afterFrame = [&] {
+        if (done)
+            return;
+        if (heldFor >= 0 && ++heldFor == kPressFrames) {
+            WindowTest::PushKey(id, held, false);
+            heldFor = -1;
+        }
+        if (heldFor >= 0)
+            return;
+        const Step& s = steps[step];
+        if (s.ready()) {
+            if (s.act)
+                s.act();
+            if (s.press != SDL_SCANCODE_UNKNOWN) {
+                WindowTest::PushKey(id, s.press, true);
+                held = s.press;
+                heldFor = 0;
+            }
+            stepSince = Seconds();
+            done = ++step == steps.size();
+        } else if (Seconds() - stepSince > s.mostSeconds) {
+            stuck = s.what;
+            done = true;
+        }
+        if (done)
+            PostMessageA(game.Window(), WM_CLOSE, 0, 0);
+    };
+    game.Run();
+    game.afterFrame = nullptr;
+    if (game.Window())
+        SendMessageA(game.Window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(stuck, "") << "never came: " << stuck;
+    EXPECT_NE(prompt.find(GetParam().name), std::string::npos) << "the prompt \"" << prompt << "\" names the key";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SdlScoreboardKeys,
+                         ::testing::Values(ContinueKey{"Enter", SDL_SCANCODE_RETURN},
+                                           ContinueKey{"Space", SDL_SCANCODE_SPACE}),
+                         [](const ::testing::TestParamInfo<ContinueKey>& info) { return info.param.name; });
+
+} // namespace
