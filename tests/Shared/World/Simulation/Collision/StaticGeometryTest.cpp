@@ -846,10 +846,10 @@ TEST(StaticGeometry, TreeBoxTests)
 
 } // namespace
 
-void ExpectSameContact(bool found, const ContactRecord& got, bool oldFound, const ContactRecord& want,
+void ExpectSameContact(bool found, const ContactRecord& got, bool walked, const ContactRecord& want,
                        const std::string& what)
 {
-    ASSERT_EQ(found, oldFound) << what;
+    ASSERT_EQ(found, walked) << what;
     if (!found)
         return;
     EXPECT_EQ(got.m_hit.t, want.m_hit.t) << what;
@@ -865,25 +865,26 @@ void ExpectSameContact(bool found, const ContactRecord& got, bool oldFound, cons
     EXPECT_EQ(got.m_surface, want.m_surface) << what;
 }
 
-// Every query of the table against the old walks: same hit, fraction,
+// Every query of the table against the walk of the octree: same hit, fraction,
 // point, normal, face, edge, vertex and surface, bit for bit.
-void ExpectOldAnswers(const StaticGeometry& g, const std::vector<SweepSphere>& table, const char* scene)
+void ExpectOctreeWalksAnswers(const StaticGeometry& g, const std::vector<SweepSphere>& table,
+                              const char* scene)
 {
     for (size_t i = 0; i < table.size(); ++i) {
         const SweepSphere& s = table[i];
         std::string what = std::string(scene) + " query " + std::to_string(i);
         ContactRecord got, want;
-        bool oldFound = OctreeWalk::Ray(g, s.start, s.motion, want);
-        ExpectSameContact(g.RayQuery(got, s.start, s.motion), got, oldFound, want, what + " (ray)");
+        bool walked = OctreeWalk::Ray(g, s.start, s.motion, want);
+        ExpectSameContact(g.RayQuery(got, s.start, s.motion), got, walked, want, what + " (ray)");
         if (s.radius <= 0.0f)
             continue;
         ContactRecord sweepGot, sweepWant;
-        oldFound = OctreeWalk::Sweep(g, s, sweepWant);
-        ExpectSameContact(g.SweepQuery(sweepGot, s), sweepGot, oldFound, sweepWant, what + " (sweep)");
+        walked = OctreeWalk::Sweep(g, s, sweepWant);
+        ExpectSameContact(g.SweepQuery(sweepGot, s), sweepGot, walked, sweepWant, what + " (sweep)");
     }
 }
 
-TEST(StaticGeometry, WalksGiveTheOldTreesAnswers)
+TEST(StaticGeometry, WalksGiveTheOctreeWalksAnswers)
 {
     std::mt19937 random(99);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -937,7 +938,7 @@ TEST(StaticGeometry, WalksGiveTheOldTreesAnswers)
         gridTable.push_back({{x, -1, z}, radius, {0, 2, 0}});
         gridTable.push_back({{-2, around(0, 1), around(-2, float(n + 2))}, radius, {float(n + 4), -around(0, 1), around(-4, 4)}});
     }
-    ExpectOldAnswers(*gridLoaded.geometry, gridTable, "grid");
+    ExpectOctreeWalksAnswers(*gridLoaded.geometry, gridTable, "grid");
 
     // A soup of triangles of every shape, slivers and points among them.
     StaticGeometryWriter soup;
@@ -963,7 +964,7 @@ TEST(StaticGeometry, WalksGiveTheOldTreesAnswers)
     // Along the axes too, where the motion is 0 on two of them.
     for (int i = 0; i < 60; ++i)
         soupTable.push_back({{around(0, 60), around(0, 60), -5}, 0.5f, {0, 0, 70}});
-    ExpectOldAnswers(*soupLoaded.geometry, soupTable, "soup");
+    ExpectOctreeWalksAnswers(*soupLoaded.geometry, soupTable, "soup");
 
     // A hand-made tree whose eight leaves all list the same faces, which
     // reach far out of each leaf's cube.
@@ -996,7 +997,7 @@ TEST(StaticGeometry, WalksGiveTheOldTreesAnswers)
         sharedTable.push_back({{around(-20, 20), around(-20, 20), around(-20, 20)}, radius,
                                {around(-30, 30), around(-30, 30), around(-30, 30)}});
     }
-    ExpectOldAnswers(*sharedLoaded.geometry, sharedTable, "shared slices");
+    ExpectOctreeWalksAnswers(*sharedLoaded.geometry, sharedTable, "shared slices");
 }
 
 // A sliver 1e34 long in the plane x = 0, listed after a face whose plane the
@@ -1121,7 +1122,7 @@ TEST(StaticGeometry, SweepGroupsGiveEachSweepItsOwnAnswer)
 // box lies under, not from the root: spheres resting on floors and walls,
 // on and beside the cubes' sides, poking out of the root's cube, in a level
 // whose cubes are not powers of two and in a soup of every shape.
-TEST(StaticGeometry, ShortSweepsGiveTheOldTreesAnswers)
+TEST(StaticGeometry, ShortSweepsGiveTheOctreeWalksAnswers)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -1172,7 +1173,7 @@ TEST(StaticGeometry, ShortSweepsGiveTheOldTreesAnswers)
         walledTable.push_back({{x, radius + around(0, 0.5f), z}, radius, {0, -around(0, 0.9f), 0}});
         walledTable.push_back({{half - radius, radius, z}, radius, {around(0, 0.5f), 0, around(-0.5f, 0.5f)}});
     }
-    ExpectOldAnswers(*walledLoaded.geometry, walledTable, "walled");
+    ExpectOctreeWalksAnswers(*walledLoaded.geometry, walledTable, "walled");
 
     // A soup of triangles, the sweeps short among them.
     StaticGeometryWriter soup;
@@ -1191,14 +1192,14 @@ TEST(StaticGeometry, ShortSweepsGiveTheOldTreesAnswers)
         motion = motion * (around(0.0f, 0.99f) * (radius + 1.0f) / std::sqrt(motion.LengthSquared() + 1e-12f));
         soupTable.push_back({{around(-1, 31), around(-1, 31), around(-1, 31)}, radius, motion});
     }
-    ExpectOldAnswers(*soupLoaded.geometry, soupTable, "short soup");
+    ExpectOctreeWalksAnswers(*soupLoaded.geometry, soupTable, "short soup");
 }
 
 // A leaf 25 levels down in the corner of the root's cube, and a leaf of the
 // root listing most of its faces again: leaves too deep for their entries
 // to carry their paths, faces whose first leaf the ray misses, and faces
 // that only the corner's leaf lists.
-TEST(StaticGeometry, DeepLeavesGiveTheOldTreesAnswers)
+TEST(StaticGeometry, DeepLeavesGiveTheOctreeWalksAnswers)
 {
     std::mt19937 random(5);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -1245,13 +1246,13 @@ TEST(StaticGeometry, DeepLeavesGiveTheOldTreesAnswers)
         table.push_back({{around(-8, 8), around(-22, -10), around(-22, -10)}, radius,
                          {around(-8, 8), around(-8, 8), around(-8, 8)}});
     }
-    ExpectOldAnswers(*loaded.geometry, table, "deep leaves");
+    ExpectOctreeWalksAnswers(*loaded.geometry, table, "deep leaves");
 }
 
 // The rays' tree parts its faces into eighths of 7k + 1 faces and a rest:
 // counts on either side of a full node, and of a full two levels, give the
-// old walk's answers.
-TEST(StaticGeometry, RayTreesOfEveryWidthGiveTheOldTreesAnswers)
+// octree walk's answers.
+TEST(StaticGeometry, RayTreesOfEveryWidthGiveTheOctreeWalksAnswers)
 {
     std::mt19937 random(2024);
     std::uniform_real_distribution<float> place(0.0f, 20.0f);
@@ -1276,13 +1277,13 @@ TEST(StaticGeometry, RayTreesOfEveryWidthGiveTheOldTreesAnswers)
                                 : Vec3{place(random), place(random), place(random)};
             table.push_back(SweepSphere{start, 0.0f, (target - start) * 1.5f});
         }
-        ExpectOldAnswers(*loaded.geometry, table, ("faces " + std::to_string(count)).c_str());
+        ExpectOctreeWalksAnswers(*loaded.geometry, table, ("faces " + std::to_string(count)).c_str());
     }
 }
 
 // Rays try a node's children's boxes eight at a time where the processor
 // can, else four: the two walks pass over the same children and try the
-// same faces (the same counts), with the same answers as the old walk.
+// same faces (the same counts), with the same answers as the octree walk.
 TEST(StaticGeometry, WideAndNarrowRayBoxTestsWalkAlike)
 {
     struct NarrowAfter {
@@ -1390,14 +1391,14 @@ TEST(StaticGeometry, WideAndNarrowRayBoxTestsWalkAlike)
             EXPECT_EQ(wide[i].faces, narrow[i].faces) << what;
             EXPECT_EQ(wide[i].nodes, narrow[i].nodes) << what;
         }
-        ExpectOldAnswers(g, table, scene.name);
+        ExpectOctreeWalksAnswers(g, table, scene.name);
     }
 }
 
 // Spheres grazing edges and corners at about a radius (inside and outside
 // by a hair, and by up to a few tenths), along edges, barely moving and
 // moving far, on triangles from slivers to walls and far from the origin.
-TEST(StaticGeometry, EdgeAndCornerTouchesGiveTheOldTreesAnswers)
+TEST(StaticGeometry, EdgeAndCornerTouchesGiveTheOctreeWalksAnswers)
 {
     std::mt19937 random(28);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -1453,7 +1454,7 @@ TEST(StaticGeometry, EdgeAndCornerTouchesGiveTheOldTreesAnswers)
             table.push_back({start, r, m});
             table.push_back({passing, r, m * -1.0f});
         }
-        ExpectOldAnswers(*loaded.geometry, table, offset > 0.0f ? "far soup" : "soup");
+        ExpectOctreeWalksAnswers(*loaded.geometry, table, offset > 0.0f ? "far soup" : "soup");
         for (const SweepSphere& s : table) {
             ContactRecord contact;
             if (loaded.geometry->SweepQuery(contact, s) && (contact.m_edge >= 0 || contact.m_vertex >= 0))
@@ -1465,9 +1466,9 @@ TEST(StaticGeometry, EdgeAndCornerTouchesGiveTheOldTreesAnswers)
 }
 
 // Far from the origin the faces' boxes of reach are wide and many faces
-// have none; soups there, near the origin and in between, against the old
+// have none; soups there, near the origin and in between, against the octree
 // walk.
-TEST(StaticGeometry, ShortSweepsFarFromTheOriginGiveTheOldTreesAnswers)
+TEST(StaticGeometry, ShortSweepsFarFromTheOriginGiveTheOctreeWalksAnswers)
 {
     std::mt19937 random(31);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -1503,7 +1504,7 @@ TEST(StaticGeometry, ShortSweepsFarFromTheOriginGiveTheOldTreesAnswers)
                              radius,
                              motion});
         }
-        ExpectOldAnswers(*loaded.geometry, table, scene.name);
+        ExpectOctreeWalksAnswers(*loaded.geometry, table, scene.name);
     }
 }
 
@@ -1538,7 +1539,7 @@ TEST(StaticGeometry, ShortSweepsPassOverFacesOutOfReach)
 // in the leaf's slice, three bytes each while both fit: 4,096 leaves four
 // levels down, the first listing all 4,100 faces and each of the rest the
 // one face inside its cube, need 25 bits.
-TEST(StaticGeometry, RaysOverManyLeavesAndAWideSliceGiveTheOldTreesAnswers)
+TEST(StaticGeometry, RaysOverManyLeavesAndAWideSliceGiveTheOctreeWalksAnswers)
 {
     std::mt19937 random(41);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -1600,7 +1601,7 @@ TEST(StaticGeometry, RaysOverManyLeavesAndAWideSliceGiveTheOldTreesAnswers)
         ContactRecord contact;
         hits += loaded.geometry->RayQuery(contact, table.back().start, table.back().motion);
     }
-    ExpectOldAnswers(*loaded.geometry, table, "many leaves");
+    ExpectOctreeWalksAnswers(*loaded.geometry, table, "many leaves");
     EXPECT_GT(hits, 100);
 }
 
@@ -1608,7 +1609,7 @@ TEST(StaticGeometry, RaysOverManyLeavesAndAWideSliceGiveTheOldTreesAnswers)
 // onto a floor lying on the root cube's low side (the probes poke out of
 // it), rays on and across the cubes' sides, into empty octants, starting on
 // faces and outside the root, near the origin and far from it.
-TEST(StaticGeometry, ShortRaysGiveTheOldTreesAnswers)
+TEST(StaticGeometry, ShortRaysGiveTheOctreeWalksAnswers)
 {
     std::mt19937 random(57);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -1659,7 +1660,7 @@ TEST(StaticGeometry, ShortRaysGiveTheOldTreesAnswers)
             Vec3 motion{around(-1, 1), around(-1, 1), around(-1, 1)};
             table.push_back({start, 0.0f, motion * around(0.0f, 2.0f)});
         }
-        ExpectOldAnswers(*loaded.geometry, table, offset == 0.0f ? "floor" : "floor far out");
+        ExpectOctreeWalksAnswers(*loaded.geometry, table, offset == 0.0f ? "floor" : "floor far out");
         // The probe of a player standing on a tile starts in a leaf.
         CollisionStatistics::Reset();
         ContactRecord contact;
@@ -1670,9 +1671,9 @@ TEST(StaticGeometry, ShortRaysGiveTheOldTreesAnswers)
 
 // A long sweep whose motion is not finite has no room for rounding, and its
 // boxes of reach pass over nothing: alone, and beside finite long sweeps
-// asked together (which then walk without it), it keeps the old walk's
+// asked together (which then walk without it), it keeps the octree walk's
 // answer.
-TEST(StaticGeometry, LongSweepsWithoutRoomForRoundingGiveTheOldTreesAnswers)
+TEST(StaticGeometry, LongSweepsWithoutRoomForRoundingGiveTheOctreeWalksAnswers)
 {
     std::mt19937 random(23);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -1707,12 +1708,12 @@ TEST(StaticGeometry, LongSweepsWithoutRoomForRoundingGiveTheOldTreesAnswers)
         for (int k = 0; k < 5; ++k) {
             const SweepSphere& s = sweeps[size_t(k)];
             ContactRecord want;
-            bool oldFound = OctreeWalk::Sweep(g, s, want);
+            bool walked = OctreeWalk::Sweep(g, s, want);
             std::string what = "group " + std::to_string(group) + " sweep " + std::to_string(k);
             ContactRecord alone;
-            ExpectSameContact(g.SweepQuery(alone, s), alone, oldFound, want, what + " alone");
-            ExpectSameContact(found[k], together[k], oldFound, want, what + " together");
-            hits += oldFound && k % 2 == 0;
+            ExpectSameContact(g.SweepQuery(alone, s), alone, walked, want, what + " alone");
+            ExpectSameContact(found[k], together[k], walked, want, what + " together");
+            hits += walked && k % 2 == 0;
         }
     }
     EXPECT_GT(hits, 5) << "the sweeps off to infinity touch faces";
@@ -1972,8 +1973,9 @@ TEST(StaticGeometry, ALoadedGeometryHoldsTheFilesTreeAndAnswersAsItsWalk)
         if (i % 6 != 0)
             continue;
         const float distance = g.SphereDistance(s.start);
-        const float old = OctreeWalk::Distance(g, s.start);
-        EXPECT_EQ(std::memcmp(&distance, &old, sizeof distance), 0) << what << ": " << distance << " " << old;
+        const float walked = OctreeWalk::Distance(g, s.start);
+        EXPECT_EQ(std::memcmp(&distance, &walked, sizeof distance), 0)
+            << what << ": " << distance << " " << walked;
     }
     std::vector<ContactRecord> together(sweeps.size());
     std::unique_ptr<bool[]> foundTogether(new bool[sweeps.size()]);
