@@ -269,8 +269,8 @@ int32_t TextPropertyReader::EntryLine()
 
 String TextPropertyReader::ValueAsWritten()
 {
-    if (!m_writtenValue.IsEmpty())
-        return m_writtenValue;
+    if (*m_writtenValue)
+        return String(m_writtenValue);
     const char* data = m_tokenizer ? m_tokenizer->GetData() : nullptr;
     const int32_t kind = m_entry.kind;
     if (kind == Tokenizer::kPunctuation)
@@ -300,7 +300,7 @@ void TextPropertyReader::Report(const char* what, const String& value)
     String where;
     if (GetSourceName() && *GetSourceName())
         where.Format("%s, line %d", PathForMessage(GetSourceName()).CStr(), int(line));
-    else if (!m_sourceName.IsEmpty())
+    else if (*m_sourceName)
         where = m_sourceName;
     else
         where.Format("Property text, line %d", int(line));
@@ -496,8 +496,8 @@ bool TextPropertyReader::NothingAfterValue()
 // The vector's line from its value token on, without the blanks at its end.
 String TextPropertyReader::VectorAsWritten()
 {
-    if (!m_writtenValue.IsEmpty())
-        return m_writtenValue;
+    if (*m_writtenValue)
+        return String(m_writtenValue);
     const char* data = m_tokenizer ? m_tokenizer->GetData() : nullptr;
     if (!data || m_entry.valueEnd <= m_entry.valueStart)
         return String(m_entry.value);
