@@ -99,7 +99,7 @@ TEST_F(SdlWays, EachArchwayBesideAPostAndTheGrottosWallByKeys)
     SDL_Window* window = nullptr;
     std::vector<uint32_t> nearWall, atWall;
     int width = 0, height = 0;
-    float stoppedAt = 0.0f, since = 0.0f, lastZ = 0.0f;
+    float stoppedAt = 0.0f, stoodAt = 0.0f, farthest = -1e9f, since = 0.0f, lastZ = 0.0f;
     int stillFrames = 0;
     // Enter is let go a few frames after its press: held on, it would pause
     // the level it loads.
@@ -132,17 +132,31 @@ TEST_F(SdlWays, EachArchwayBesideAPostAndTheGrottosWallByKeys)
                              Key(SDL_SCANCODE_W, true);
                              since = Seconds();
                          }});
-        // Until it stands still (the frames come slowly on a loaded machine).
+        // Until it comes no farther (the frames come slowly on a loaded
+        // machine; held on against the wall, the slide's bounce may rock it).
         steps.push_back({"W up to the wall, where the player stops",
                          [&] {
                              const float z = PlayerOfPad(0)->position.z;
-                             stillFrames = std::abs(z - lastZ) < 0.001f ? stillFrames + 1 : 0;
-                             lastZ = z;
+                             stillFrames = z > farthest + 0.001f ? 0 : stillFrames + 1;
+                             farthest = std::max(farthest, z);
                              return stillFrames >= 20 && z > Tools::kGrottoNorth - 3.0f;
                          },
                          [&] {
                              Key(SDL_SCANCODE_W, false);
-                             stoppedAt = PlayerOfPad(0)->position.z;
+                             stoppedAt = farthest;
+                             stillFrames = 0;
+                         },
+                         60.0f});
+        // W let go: once it stands still, a second on.
+        steps.push_back({"the player stands still at the wall",
+                         [&] {
+                             const float z = PlayerOfPad(0)->position.z;
+                             stillFrames = std::abs(z - lastZ) < 0.001f ? stillFrames + 1 : 0;
+                             lastZ = z;
+                             return stillFrames >= 20;
+                         },
+                         [&] {
+                             stoodAt = lastZ;
                              since = Seconds();
                          },
                          60.0f});
@@ -191,6 +205,8 @@ TEST_F(SdlWays, EachArchwayBesideAPostAndTheGrottosWallByKeys)
     // Stopped on the slabs, a unit or so short of the wall.
     EXPECT_LT(stoppedAt, Tools::kGrottoNorth);
     EXPECT_GT(stoppedAt, Tools::kGrottoNorth - 1.5f);
+    EXPECT_LT(stoodAt, Tools::kGrottoNorth);
+    EXPECT_GT(stoodAt, Tools::kGrottoNorth - 1.5f);
     ASSERT_FALSE(nearWall.empty());
     ASSERT_FALSE(atWall.empty());
     // Near it: the wall's stone fills the middle, the floor's the lower

@@ -16,6 +16,7 @@
 #include "App/Input/PadScript.h"
 #include "Engine/Core/Memory/EngineAllocator.h"
 #include "Engine/Core/Memory/SmallBlockAllocator.h"
+#include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Screen/ScoreboardScreen.h"
@@ -31,10 +32,15 @@
 namespace WindowTest {
 
 // The sample game written into the test's folder and the SDL backend
-// installed for it, as the program sets itself up.
+// installed for it, as the program sets itself up. The game's clock is
+// calibrated once, as the program's start does: uncalibrated, every frame
+// would count a thousandth of a second and the game would crawl behind the
+// real time the tests wait in.
 inline void SetUpSampleGame(TestSupport::TempDir& dir, TestSupport::ScopedEnvironment& environment,
                             Platform::SdlBackend& sdl)
 {
+    static const bool calibrated = (CalibrateTimeStampClock(), GetSecondsPerTick() > 0.0);
+    ASSERT_TRUE(calibrated);
     std::string error;
     ASSERT_TRUE(Tools::WriteSampleData(dir.Path(), &error)) << error;
     environment.Set("KAVAN4_REGISTRY", (dir / "registry.txt").c_str());
