@@ -48,7 +48,6 @@ using WindowTest::Step;
 using WindowTest::Steps;
 using WindowTest::Top;
 using WindowTest::TopIs;
-using WindowTest::WatchedGame;
 
 int32_t Mode()
 {
@@ -190,15 +189,8 @@ TEST_P(SdlGameKeys, TheMenuVersusAndThePauseScreen)
         {"a click starts the match again", [] { return TopIs("Arena"); }, nullptr, nullptr, 2},
     });
 
-    WatchedGame game;
-    ASSERT_NE(OpenWindow(game), nullptr);
     bool sawTheMeadow = false;
-    game.afterFrame = [&] {
-        sawTheMeadow = sawTheMeadow || TopIs("Meadow");
-        if (steps.Look())
-            game.Close();
-    };
-    game.Play();
+    PlaySteps(steps, [&] { sawTheMeadow = sawTheMeadow || TopIs("Meadow"); });
     const std::string stuck = steps.Stuck();
     const bool finished = steps.Finished();
     EXPECT_EQ(stuck, "") << "never came: " << stuck;

@@ -27,7 +27,6 @@ using WindowTest::Scoreboard;
 using WindowTest::Step;
 using WindowTest::Steps;
 using WindowTest::TopIs;
-using WindowTest::WatchedGame;
 
 struct ContinueKey {
     const char* name;
@@ -72,13 +71,7 @@ TEST_P(SdlScoreboardKeys, TheKeySelectsVersusAndGoesOnFromTheScoreboardToTheMenu
          [] { return TopIs("FrontEndBackground") && FocusIs(SampleFrontEnd::kStart); }},
     });
 
-    WatchedGame game;
-    ASSERT_NE(OpenWindow(game), nullptr);
-    game.afterFrame = [&] {
-        if (steps.Look())
-            game.Close();
-    };
-    game.Play();
+    PlaySteps(steps);
     const std::string stuck = steps.Stuck();
     EXPECT_EQ(stuck, "") << "never came: " << stuck;
     EXPECT_NE(prompt.find(GetParam().name), std::string::npos) << "the prompt \"" << prompt << "\" names the key";

@@ -21,7 +21,6 @@ using WindowTest::FocusIs;
 using WindowTest::PlayerOfPad;
 using WindowTest::Steps;
 using WindowTest::TopIs;
-using WindowTest::WatchedGame;
 
 class SdlSecondController : public WindowTest::SampleGameTest<> {
 protected:
@@ -78,13 +77,7 @@ TEST_F(SdlSecondController, TheSecondControllerPlaysTheSecondPlayer)
          nullptr, [&] { connected = GetPadState(1).connected; }, 2},
     });
 
-    WatchedGame game;
-    ASSERT_NE(OpenWindow(game), nullptr);
-    game.afterFrame = [&] {
-        if (steps.Look())
-            game.Close();
-    };
-    game.Play();
+    PlaySteps(steps);
     const std::string stuck = steps.Stuck();
     const bool finished = steps.Finished();
     EXPECT_EQ(stuck, "") << "never came: " << stuck;

@@ -36,7 +36,6 @@ using WindowTest::Seconds;
 using WindowTest::Step;
 using WindowTest::Steps;
 using WindowTest::TopIs;
-using WindowTest::WatchedGame;
 using WindowTest::WindowPicture;
 
 // The share of the pixels between rows `top` and `bottom` (fractions of
@@ -86,7 +85,6 @@ TEST_F(SdlWays, EachArchwayBesideAPostAndTheGrottosWallByKeys)
     auto onGround = [](const char* level) {
         return [level] { return TopIs(level) && PlayerOfPad(0) && PlayerOfPad(0)->IsOnGround(); };
     };
-    SDL_Window* window = nullptr;
     std::vector<uint32_t> nearWall, atWall;
     int width = 0, height = 0;
     float stoppedAt = 0.0f, stoodAt = 0.0f, farthest = -1e9f, since = 0.0f, lastZ = 0.0f;
@@ -114,7 +112,7 @@ TEST_F(SdlWays, EachArchwayBesideAPostAndTheGrottosWallByKeys)
                              since = Seconds();
                          }});
         steps.push_back({"the view near the wall", [&] { return Seconds() - since > 1.5f; }, nullptr, [&] {
-                             nearWall = WindowPicture(window, &width, &height);
+                             nearWall = WindowPicture(m_window, &width, &height);
                              Key(SDL_SCANCODE_W, true);
                              since = Seconds();
                          }});
@@ -149,18 +147,11 @@ TEST_F(SdlWays, EachArchwayBesideAPostAndTheGrottosWallByKeys)
                          },
                          0, 60.0f});
         steps.push_back({"the view at the wall", [&] { return Seconds() - since > 1.0f; }, nullptr,
-                         [&] { atWall = WindowPicture(window, &width, &height); }});
+                         [&] { atWall = WindowPicture(m_window, &width, &height); }});
     }
 
-    WatchedGame game;
-    window = OpenWindow(game);
-    ASSERT_NE(window, nullptr);
     Steps played(std::move(steps));
-    game.afterFrame = [&] {
-        if (played.Look())
-            game.Close();
-    };
-    game.Play();
+    PlaySteps(played);
     const std::string stuck = played.Stuck();
     ASSERT_EQ(stuck, "") << "never came: " << stuck;
 

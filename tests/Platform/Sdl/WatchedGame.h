@@ -232,19 +232,34 @@ protected:
         Platform::Install(nullptr);
     }
 
-    // The game's 640 x 480 window made and said to have the focus (m_id is
-    // its id); null without one.
+    // The game's 640 x 480 window made and said to have the focus (m_window
+    // and m_id are it); null without one.
     SDL_Window* OpenWindow(WatchedGame& game)
     {
         game.SetStartFullscreen(false);
         if (!game.Create("Kavan4_Class", "Kavan Dravimore", 640, 480))
             return nullptr;
-        SDL_Window* window = m_sdl.WindowOf(game.Window());
-        if (window) {
-            m_id = SDL_GetWindowID(window);
+        m_window = m_sdl.WindowOf(game.Window());
+        if (m_window) {
+            m_id = SDL_GetWindowID(m_window);
             PushFocus(m_id);
         }
-        return window;
+        return m_window;
+    }
+
+    // The game played in its window until the steps are over; `eachFrame`
+    // (if any) looks first at every frame.
+    void PlaySteps(Steps& steps, const std::function<void()>& eachFrame = nullptr)
+    {
+        WatchedGame game;
+        ASSERT_NE(OpenWindow(game), nullptr);
+        game.afterFrame = [&] {
+            if (eachFrame)
+                eachFrame();
+            if (steps.Look())
+                game.Close();
+        };
+        game.Play();
     }
 
     void Key(SDL_Scancode key, bool down) { PushKey(m_id, key, down); }
@@ -258,6 +273,7 @@ protected:
     TestSupport::TempDir m_dir;
     TestSupport::ScopedEnvironment m_environment;
     Platform::SdlBackend m_sdl;
+    SDL_Window* m_window = nullptr;
     Uint32 m_id = 0;
 };
 
