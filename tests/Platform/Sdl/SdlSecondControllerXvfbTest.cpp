@@ -57,8 +57,12 @@ TEST_F(SdlSecondController, TheSecondControllerPlaysTheSecondPlayer)
         GTEST_SKIP() << "SDL has no virtual game controllers here";
     // Each step: wait for `ready` (then two frames more, thirty for the
     // players to settle), then its press for four frames.
+    // A jump is the player risen off the floor it stood on: at a long frame
+    // step a player standing on it may be off the ground for a frame.
     bool secondStayedDown = true;
     int connected = -1;
+    float stood[2] = {0.0f, 0.0f};
+    auto risen = [&](int pad) { return PlayerOfPad(pad) && PlayerOfPad(pad)->position.y > stood[pad] + 0.1f; };
     Steps steps({
         {"the menu reads the keys", [] { return TopIs("Begin") && FocusIs(SampleFrontEnd::kStart); },
          Press(SDL_SCANCODE_DOWN), nullptr, 2},
@@ -67,12 +71,17 @@ TEST_F(SdlSecondController, TheSecondControllerPlaysTheSecondPlayer)
         {"both players stand in the arena",
          [] { return TopIs("Arena") && PlayerOfPad(0) && PlayerOfPad(1) && PlayerOfPad(0)->IsOnGround() &&
                      PlayerOfPad(1)->IsOnGround(); },
-         [&](bool down) { SDL_JoystickSetVirtualButton(m_sticks[1], SDL_CONTROLLER_BUTTON_A, down); }, nullptr, 30},
+         [&](bool down) { SDL_JoystickSetVirtualButton(m_sticks[1], SDL_CONTROLLER_BUTTON_A, down); },
+         [&] {
+             for (int pad : {0, 1})
+                 stood[pad] = PlayerOfPad(pad)->position.y;
+         },
+         30},
         {"the second controller's A jumps the second player alone",
          [&] {
-             if (PlayerOfPad(0) && !PlayerOfPad(0)->IsOnGround())
+             if (risen(0))
                  secondStayedDown = false;
-             return PlayerOfPad(1) && !PlayerOfPad(1)->IsOnGround();
+             return PlayerOfPad(1) && !PlayerOfPad(1)->IsOnGround() && risen(1);
          },
          nullptr, [&] { connected = GetPadState(1).connected; }, 2},
     });
