@@ -60,8 +60,9 @@ TEST_P(SdlScoreboardKeys, TheKeySelectsVersusAndGoesOnFromTheScoreboardToTheMenu
              MultiplayerMode* mode = MultiplayerMode::GetRunning();
              mode->matchCountdown.duration = mode->matchCountdown.elapsed;
          }},
-        // The scoreboard ages by game time, which crawls on a machine running
-        // other tests side by side: it is made two seconds old at once.
+        // The scoreboard ages by game time, which falls behind when frames
+        // come slower than ten a second (a machine running other tests side
+        // by side): it is made two seconds old at once.
         {"the match ends on the scoreboard", [] { return Scoreboard() != nullptr; }, nullptr,
          [] { Scoreboard()->age = ScoreboardScreen::kContinueDelay; }, 0, 300.0f},
         {"its prompt shows",
