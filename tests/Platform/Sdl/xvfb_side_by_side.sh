@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Usage: xvfb_side_by_side.sh "<Xvfb screen options>" <test program> <filter>...
 #
-# Runs the test program once per GoogleTest filter, all side by side, each on
-# a virtual X server of its own (Xvfb picks a free display and says which on
-# -displayfd once it takes clients, so servers started together never race
-# for one). The window tests mostly wait on the X server, on pauses between
-# a person's keys and on the game's real time, so their runs overlap well
-# even on two cores. Each run's output is shown in turn; the script fails if
-# any run failed or any server did not start.
+# Runs the test program once per GoogleTest filter, two runs at a time
+# (KAVAN_XVFB_RUNS sets how many), each on a virtual X server of its own
+# (Xvfb picks a free display and says which on -displayfd once it takes
+# clients, so servers started together never race for one). The runs meant
+# for it mostly wait between a person's keys and clicks, so two overlap
+# well even on two cores; more would crowd a loaded machine, where a key can
+# come before the window is ready for it. Each run's output is shown in
+# turn; the script fails if any run failed or any server did not start.
 set -u
 screen=$1 program=$2
 shift 2
@@ -33,7 +34,10 @@ count=$#
 for ((i = 0; i < count; ++i)); do start_server "$i"; done
 
 runs=()
+most=${KAVAN_XVFB_RUNS:-2}
 filters=("$@")
+declare -A ended
+live=()
 status=0
 for ((i = 0; i < count; ++i)); do
   display=
@@ -45,20 +49,29 @@ for ((i = 0; i < count; ++i)); do
   if [ -z "$display" ]; then
     echo "FAIL: no virtual X server for ${filters[$i]} in 30 s"
     cat "$dir/server$i.log"
-    runs+=("")
     status=1
     continue
   fi
+  if [ "${#live[@]}" -ge "$most" ]; then
+    wait -n -p pid "${live[@]}"
+    ended[$pid]=$?
+    for j in "${!live[@]}"; do [ "${live[$j]}" = "$pid" ] && unset 'live[j]'; done
+    live=("${live[@]}")
+  fi
   DISPLAY=:$display "$program" --gtest_filter="${filters[$i]}" >"$dir/run$i.log" 2>&1 &
-  runs+=($!)
+  runs[$i]=$!
+  live+=($!)
 done
 
 for ((i = 0; i < count; ++i)); do
-  [ -n "${runs[$i]}" ] || continue
-  wait "${runs[$i]}"
-  result=$?
-  echo "=== ${filters[$i]}: exit $result"
+  [ -n "${runs[$i]:-}" ] || continue
+  pid=${runs[$i]}
+  if [ -z "${ended[$pid]:-}" ]; then
+    wait "$pid"
+    ended[$pid]=$?
+  fi
+  echo "=== ${filters[$i]}: exit ${ended[$pid]}"
   cat "$dir/run$i.log"
-  [ "$result" -eq 0 ] || status=1
+  [ "${ended[$pid]}" -eq 0 ] || status=1
 done
 exit "$status"
