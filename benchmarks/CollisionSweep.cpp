@@ -132,9 +132,13 @@ void BM_RayTree(benchmark::State& state)
     state.counters["hit_share"] = double(hits) / double(state.iterations());
     state.counters["face_tests"] = double(counts.faceRays) / double(counts.geometryRays);
     state.counters["nodes"] = double(counts.nodesVisited) / double(counts.geometryRays);
-    // The walks' copies of the tree, sweeps' and rays' together, and every
-    // byte the geometry holds of the heap (the whole, which the goal counts).
-    state.counters["walk_MB"] = double(StaticGeometry::GetTotals().walkBytes) / 1e6;
+    // The file's own structure (vertices, faces, face list and octree), the
+    // walks' copies of the tree, sweeps' and rays' together, and every byte
+    // the geometry holds of the heap (the whole, which the goal counts).
+    const StaticGeometry::Totals& totals = StaticGeometry::GetTotals();
+    state.counters["structure_MB"] =
+        double(totals.vertexBytes + totals.faceBytes + totals.faceListBytes + totals.nodeBytes) / 1e6;
+    state.counters["walk_MB"] = double(totals.walkBytes) / 1e6;
     state.counters["held_MB"] = double(terrain.heldBytes) / 1e6;
     // Entries of the face list (a face is listed in several leaves) and
     // octree nodes, per face: what the entries and leaves cost.

@@ -580,6 +580,21 @@ void StaticGeometries(const std::filesystem::path& folder)
     reordered.SetTree({0, 1}, {root, leaf, inner});
     Save(folder, "reordered.geo", reordered.BuildFile());
 
+    // Two leaves whose slices of the face list overlap: the rays walk the
+    // file's octree itself, without a tree of their own.
+    Tools::StaticGeometryWriter shared = Floor();
+    shared.AddTriangle({-10, 5, -10}, {-10, 5, 10}, {10, 5, 10});
+    shared.SetCube({{-16, -16, -16}, {16, 16, 16}});
+    Tools::StaticGeometryWriter::Node parent, low, high;
+    parent.leaf = false;
+    parent.children[0] = 1;
+    parent.children[7] = 2;
+    low.faceCount = 3;
+    high.firstEntry = 1;
+    high.faceCount = 2;
+    shared.SetTree({0, 1, 2}, {parent, low, high});
+    Save(folder, "shared-slices.geo", shared.BuildFile());
+
     Save(folder, "empty.geo", Tools::StaticGeometryWriter().BuildFile());
     Tools::StaticGeometryWriter bad = Floor();
     bad.AddFace(0, 1, 40);

@@ -269,8 +269,8 @@ int32_t TextPropertyReader::EntryLine()
 
 String TextPropertyReader::ValueAsWritten()
 {
-    if (!m_writtenValue.IsEmpty())
-        return m_writtenValue;
+    if (*m_writtenValue)
+        return String(m_writtenValue);
     const char* data = m_tokenizer ? m_tokenizer->GetData() : nullptr;
     const int32_t kind = m_entry.kind;
     if (kind == Tokenizer::kPunctuation)
@@ -300,7 +300,7 @@ void TextPropertyReader::Report(const char* what, const String& value)
     String where;
     if (GetSourceName() && *GetSourceName())
         where.Format("%s, line %d", PathForMessage(GetSourceName()).CStr(), int(line));
-    else if (!m_sourceName.IsEmpty())
+    else if (*m_sourceName)
         where = m_sourceName;
     else
         where.Format("Property text, line %d", int(line));
@@ -439,6 +439,15 @@ int TextPropertyReader::ReadVec2(float* out)
 int TextPropertyReader::PeekField()
 {
     const int32_t position = m_tokenizer->GetPosition();
+    // The usual vector ends with its brace next: no field to scan.
+    const char* data = m_tokenizer->GetData();
+    const int32_t size = m_tokenizer->GetSize();
+    int32_t at = position;
+    while (at < size && (data[at] == ' ' || data[at] == '\t' || data[at] == '\r' || data[at] == '\n'))
+        ++at;
+    if (at < size && data[at] == '}' &&
+        (at + 1 == size || data[at + 1] == ' ' || data[at + 1] == '\t' || data[at + 1] == '\r' || data[at + 1] == '\n'))
+        return 0;
     const int result = m_tokenizer->ScanField(false);
     m_tokenizer->SetPosition(position);
     return result;
@@ -460,14 +469,15 @@ bool TextPropertyReader::ReadFloats(int32_t count, float* out)
         stored = m_tokenizer->Scanf("%f %f %f %f", &out[0], &out[1], &out[2], &out[3]);
     const bool braced = m_entry.kind == Tokenizer::kPunctuation;
     const bool whole = stored == count && AllFinite(out, count);
+    const bool more = whole && braced && PeekField() > 0;
+    if (whole && braced && !more)
+        return true;
     const char* field = m_tokenizer->GetField();
     String what;
     if (whole && !braced)
         what.Format("has no braces around its numbers; the %d after the first are taken", int(count));
-    else if (whole && PeekField() > 0)
+    else if (more)
         what.Format("has more than %d numbers; its first %d are taken", int(count), int(count));
-    else if (whole)
-        return true;
     else if (!braced && NothingAfterValue())
         what = "has no numbers after its value and is not taken";
     else if (!braced)
@@ -496,8 +506,8 @@ bool TextPropertyReader::NothingAfterValue()
 // The vector's line from its value token on, without the blanks at its end.
 String TextPropertyReader::VectorAsWritten()
 {
-    if (!m_writtenValue.IsEmpty())
-        return m_writtenValue;
+    if (*m_writtenValue)
+        return String(m_writtenValue);
     const char* data = m_tokenizer ? m_tokenizer->GetData() : nullptr;
     if (!data || m_entry.valueEnd <= m_entry.valueStart)
         return String(m_entry.value);
@@ -547,8 +557,13 @@ int TextPropertyReader::GetInt(int32_t* out)
 
 int TextPropertyReader::GetIntWithin(int32_t* out, int32_t low, int32_t high, const char* beyond)
 {
-    if (AtEnd())
+    if (!m_tokenizer || m_entry.kind == Tokenizer::kEnd)
         return 0;
+    // The usual entry: digits alone, read whole by the tokenizer.
+    if (m_entry.kind == Tokenizer::kNumber && m_entry.intWhole && m_entry.intValue >= low && m_entry.intValue <= high) {
+        *out = m_entry.intValue;
+        return 1;
+    }
     const char* what = nullptr;
     int32_t value;
     if (!EntryInt(&value, &what)) {

@@ -120,6 +120,9 @@ public:
     // The name refusals give text read from memory (a piece of a file kept
     // apart: its lines are not the file's, so the name says where it came
     // from), and the value as that file wrote it (null: as the text has it).
+    // Both are kept as given, not copied, and must outlive the reading: a
+    // type sets them for every piece of every actor it makes, where copies
+    // cost a twentieth of a text level's load.
     void SetSourceName(const char* name, const char* writtenValue = nullptr)
     {
         m_sourceName = name ? name : "";
@@ -166,8 +169,8 @@ private:
     std::set<std::string> m_named;
     bool m_quiet = false;
     String m_quietRefusal;
-    String m_sourceName;
-    String m_writtenValue;
+    const char* m_sourceName = "";
+    const char* m_writtenValue = "";
     const char* m_linesCountedIn = nullptr;
     int32_t m_linesCountedTo = 0;
     int32_t m_linesCounted = 1;

@@ -542,4 +542,50 @@ TEST_F(GameScriptKinds, TheCommonCauseKeysStillReachTheBase)
     EXPECT_EQ(cause->GetKindData().newAlert, 3);
 }
 
+// Every game event kind hands the keys it does not read to the base event,
+// in text and in binary: a kind that swallowed them would lose its target
+// selector, repeats, delay and the rest.
+TEST_F(GameScriptKinds, EveryEventKindHandsTheCommonKeysToTheBase)
+{
+    const std::vector<PropertyNode> keys = {
+        PropertyNode::Int("eS", 21),          PropertyNode::Text("eA", "crate"),   PropertyNode::Int("eR", 3),
+        PropertyNode::Int("eL", 2),           PropertyNode::Int("eE", 5),          PropertyNode::Int("eF", 4),
+        PropertyNode::Float("eD", 0.5f),      PropertyNode::Float("eX", 0.25f),    PropertyNode::Float("eP", -0.5f),
+        PropertyNode::Int("TargetId", 7),     PropertyNode::Text("HotP", "hand"),  PropertyNode::Text("Mode", "Walk"),
+        PropertyNode::Int("HPX", 3)};
+    int kinds = 0;
+    for (const NamedId& kind : kEvents) {
+        for (Form form : {Form::Text, Form::Binary}) {
+            std::unique_ptr<Event> event(GameEventFactory::Create(kind.name));
+            if (!event)
+                continue;  // a kind not built yet: the engine's factory is asked
+            ++kinds;
+            EntryReader entry(form, keys);
+            int taken = 0;
+            do
+                taken += event->ReadProperty(entry.Reader()) != 0;
+            while (entry.Reader().Next());
+            const Event::Data& data = event->GetData();
+            const std::string where = std::string(kind.name) + (form == Form::Text ? " (text)" : " (binary)");
+            EXPECT_EQ(taken, int(keys.size())) << where;
+            EXPECT_EQ(data.targetSelector, 21) << where;
+            EXPECT_STREQ(data.actorName.CStr(), "crate") << where;
+            EXPECT_EQ(data.repeatCount, 2) << where << ": three firings are kept as two repeats";
+            EXPECT_EQ(data.loopFilter, 2) << where;
+            EXPECT_EQ(data.effectorSelector, 5) << where;
+            EXPECT_EQ(data.platformFlags, 4) << where;
+            EXPECT_EQ(data.delay, 0.5f) << where;
+            EXPECT_EQ(data.spread, 0.25f) << where;
+            EXPECT_EQ(data.percent, -0.5f) << where;
+            EXPECT_EQ(data.targetId, 7) << where;
+            EXPECT_STREQ(data.hotPointName.CStr(), "hand") << where;
+            // "SetPathFollowMode" reads "Mode" itself: the state it sets.
+            if (std::string(kind.name) != "SetPathFollowMode")
+                EXPECT_STREQ(data.modeFilter.CStr(), "Walk") << where;
+            EXPECT_EQ(data.hotPointIndex, 3) << where;
+        }
+    }
+    EXPECT_GT(kinds, 2 * 50) << "the built kinds were read";
+}
+
 } // namespace

@@ -15,24 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "App/Game/AppResources.h"
-#include "App/Game/GameApplication.h"
-#include "App/GameSettings.h"
-#include "App/Input/PadScript.h"
 #include "Engine/Core/Data/HistoryFile.h"
-#include "Engine/Core/Memory/EngineAllocator.h"
-#include "Engine/Core/Memory/SmallBlockAllocator.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Screen/Widget.h"
-#include "Platform/Sdl/SdlBackend.h"
-#include "Platform/Win32/RegistryStore.h"
-#include "Platform/Win32/Win32.h"
-#include "Shared/World/Core/Actor/Actor.h"
-#include "Shared/World/Core/Game/Level.h"
-#include "Support/ScopedEnvironment.h"
-#include "Support/TempDir.h"
-#include "tools/SampleDataWriter.h"
 #include "tools/SampleFrontEnd.h"
 #include "tools/SamplePause.h"
 #include "WatchedGame.h"
@@ -43,7 +29,7 @@ using Tools::SampleFrontEnd;
 using Tools::SamplePause;
 
 // What the player does; each way of playing says how.
-enum class Act { None, Down, Right, Left, Select, Jump, Pause, Back, PointAtVersus, Click };
+enum class Act { Down, Right, Left, Select, Jump, Pause, Back, PointAtVersus, Click };
 
 // A press: its control held for a few frames, then let go.
 struct Way {
@@ -58,9 +44,10 @@ void PrintTo(const Way& way, std::ostream* out)
 
 using WindowTest::FocusIs;
 using WindowTest::PlayerOfPad;
+using WindowTest::Step;
+using WindowTest::Steps;
 using WindowTest::Top;
 using WindowTest::TopIs;
-using WindowTest::WatchedGame;
 
 int32_t Mode()
 {
@@ -68,19 +55,15 @@ int32_t Mode()
     return file ? file->GetValue(1) : -1;
 }
 
-class SdlGameKeys : public ::testing::TestWithParam<Way> {
+class SdlGameKeys : public WindowTest::SampleGameTest<::testing::TestWithParam<Way>> {
 protected:
-    void SetUp() override { WindowTest::SetUpSampleGame(m_dir, m_environment, m_sdl); }
-
     void TearDown() override
     {
         if (m_stick)
             SDL_JoystickClose(m_stick);
         if (m_virtualIndex >= 0)
             SDL_JoystickDetachVirtual(m_virtualIndex);
-        UninstallSmallBlockAllocator();
-        SetEngineAllocator(nullptr);
-        Platform::Install(nullptr);
+        SampleGameTest::TearDown();
     }
 
     // A controller of our own, mapped as a game controller: attached before
@@ -93,9 +76,9 @@ protected:
         return m_stick && SDL_IsGameController(m_virtualIndex);
     }
 
-    // The control of an act held (or let go) in the window `id`: keys, or the
-    // controller's stick, d-pad and buttons.
-    void Hold(Act act, bool down, Uint32 id)
+    // The control of an act held (or let go) in the game's window: keys, or
+    // the controller's stick, d-pad and buttons.
+    void Hold(Act act, bool down)
     {
         // The mouse in both ways of playing: over "Versus", then its button.
         if (act == Act::PointAtVersus || act == Act::Click) {
@@ -108,12 +91,12 @@ protected:
                 ASSERT_NE(versus, nullptr);
                 m_pointer = {int(versus->x + versus->width / 2), int(versus->y + versus->height / 2)};
                 e.type = SDL_MOUSEMOTION;
-                e.motion.windowID = id;
+                e.motion.windowID = m_id;
                 e.motion.x = m_pointer.x;
                 e.motion.y = m_pointer.y;
             } else {
                 e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-                e.button.windowID = id;
+                e.button.windowID = m_id;
                 e.button.button = SDL_BUTTON_LEFT;
                 e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
                 e.button.x = m_pointer.x;
@@ -158,17 +141,15 @@ protected:
         case Act::Jump: key = SDL_SCANCODE_SPACE; break;
         default: return;
         }
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = id;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = key;
-        SDL_PushEvent(&e);
+        Key(key, down);
     }
 
-    TestSupport::TempDir m_dir;
-    TestSupport::ScopedEnvironment m_environment;
-    Platform::SdlBackend m_sdl;
+    // An act as a step's press.
+    std::function<void(bool)> Press(Act act)
+    {
+        return [this, act](bool down) { Hold(act, down); };
+    }
+
     int m_virtualIndex = -1;
     SDL_Joystick* m_stick = nullptr;
     SDL_Point m_pointer{0, 0};
@@ -179,94 +160,39 @@ TEST_P(SdlGameKeys, TheMenuVersusAndThePauseScreen)
     if (GetParam().controller && !AttachController())
         GTEST_SKIP() << "SDL has no virtual game controller here";
 
-    // Each step: wait until `ready` holds (then `settle` frames more), then
-    // the act, its control held for four frames.
-    struct Step {
-        const char* what;
-        std::function<bool()> ready;
-        Act act;
-        int settle = 2;
-    };
-    const std::vector<Step> steps = {
-        {"the menu reads the pad", [] { return TopIs("Begin") && FocusIs(SampleFrontEnd::kStart); }, Act::Down},
-        {"down moves the marker to Versus", [] { return FocusIs(SampleFrontEnd::kVersus); }, Act::Right},
-        {"right steps the mode on to predator", [] { return Mode() == 2; }, Act::Left},
-        {"left steps it back to deathmatch", [] { return Mode() == 1; }, Act::Select},
+    // Each step: wait until `ready` holds (then two frames more, thirty for
+    // the level to settle), then the act, its control held for four frames.
+    Steps steps({
+        {"the menu reads the pad", [] { return TopIs("Begin") && FocusIs(SampleFrontEnd::kStart); }, Press(Act::Down),
+         nullptr, 2},
+        {"down moves the marker to Versus", [] { return FocusIs(SampleFrontEnd::kVersus); }, Press(Act::Right), nullptr,
+         2},
+        {"right steps the mode on to predator", [] { return Mode() == 2; }, Press(Act::Left), nullptr, 2},
+        {"left steps it back to deathmatch", [] { return Mode() == 1; }, Press(Act::Select), nullptr, 2},
         {"select starts the match", [] { return TopIs("Arena") && PlayerOfPad(0) && PlayerOfPad(0)->IsOnGround(); },
-         Act::Jump, 30},
+         Press(Act::Jump), nullptr, 30},
         {"jump lifts the player off the floor", [] { return PlayerOfPad(0) && !PlayerOfPad(0)->IsOnGround(); },
-         Act::Pause, 0},
-        {"pause, let go, pauses it", [] { return TopIs("InGamePause") && FocusIs(SamplePause::kResume); }, Act::Back},
-        {"back resumes it", [] { return TopIs("Arena"); }, Act::Pause, 30},
-        {"pause pauses it again", [] { return TopIs("InGamePause") && FocusIs(SamplePause::kResume); }, Act::Down},
-        {"down moves the marker to the quit", [] { return FocusIs(SamplePause::kQuit); }, Act::Select},
-        {"select quits to the menu",
-         [] { return TopIs("FrontEndBackground") && FocusIs(SampleFrontEnd::kStart); }, Act::Back},
+         Press(Act::Pause), nullptr, 0},
+        {"pause, let go, pauses it", [] { return TopIs("InGamePause") && FocusIs(SamplePause::kResume); },
+         Press(Act::Back), nullptr, 2},
+        {"back resumes it", [] { return TopIs("Arena"); }, Press(Act::Pause), nullptr, 30},
+        {"pause pauses it again", [] { return TopIs("InGamePause") && FocusIs(SamplePause::kResume); },
+         Press(Act::Down), nullptr, 2},
+        {"down moves the marker to the quit", [] { return FocusIs(SamplePause::kQuit); }, Press(Act::Select), nullptr,
+         2},
+        {"select quits to the menu", [] { return TopIs("FrontEndBackground") && FocusIs(SampleFrontEnd::kStart); },
+         Press(Act::Back), nullptr, 2},
         {"back on the menu moves the marker to Quit", [] { return FocusIs(SampleFrontEnd::kQuit); },
-         Act::PointAtVersus},
+         Press(Act::PointAtVersus), nullptr, 2},
         {"the pointer over Versus moves the marker there", [] { return FocusIs(SampleFrontEnd::kVersus); },
-         Act::Click},
-        {"a click starts the match again", [] { return TopIs("Arena"); }, Act::None},
-    };
-    constexpr int kPressFrames = 4;
-    constexpr int kMostFramesAStep = 900;
+         Press(Act::Click), nullptr, 2},
+        {"a click starts the match again", [] { return TopIs("Arena"); }, nullptr, nullptr, 2},
+    });
 
-    WatchedGame game;
-    game.SetStartFullscreen(false);
-    ASSERT_TRUE(game.Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
-    SDL_Window* window = m_sdl.WindowOf(game.Window());
-    ASSERT_NE(window, nullptr);
-    const Uint32 id = SDL_GetWindowID(window);
-    // Without a window manager the window may never be given the focus: say it has it.
-    SDL_Event focus{};
-    focus.type = SDL_WINDOWEVENT;
-    focus.window.windowID = id;
-    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    SDL_PushEvent(&focus);
-
-    size_t step = 0;
-    int waited = 0, readyFor = -1, heldFor = -1;
-    bool sawTheMeadow = false, finished = false;
-    std::string stuck;
-    game.afterFrame = [&] {
-        sawTheMeadow = sawTheMeadow || TopIs("Meadow");
-        if (heldFor >= 0 && ++heldFor == kPressFrames) {
-            Hold(steps[step].act, false, id);
-            heldFor = -1;
-            ++step;
-            waited = 0;
-            readyFor = -1;
-        }
-        if (heldFor >= 0)
-            return;
-        if (step == steps.size()) {
-            PostMessageA(game.Window(), WM_CLOSE, 0, 0);
-            return;
-        }
-        const Step& s = steps[step];
-        if (readyFor < 0 && s.ready())
-            readyFor = 0;
-        if (readyFor >= 0 && readyFor++ >= s.settle) {
-            if (s.act == Act::None) {
-                finished = true;
-                step = steps.size();
-                PostMessageA(game.Window(), WM_CLOSE, 0, 0);
-                return;
-            }
-            Hold(s.act, true, id);
-            heldFor = 0;
-            return;
-        }
-        if (++waited > kMostFramesAStep) {
-            stuck = s.what;
-            step = steps.size();
-            PostMessageA(game.Window(), WM_CLOSE, 0, 0);
-        }
-    };
-    game.Run();
-    game.afterFrame = nullptr;
-    if (game.Window())
-        SendMessageA(game.Window(), WM_CLOSE, 0, 0);
+    bool sawTheMeadow = false;
+    PlaySteps(steps, [&] { sawTheMeadow = sawTheMeadow || TopIs("Meadow"); });
+    const std::string stuck = steps.Stuck();
+    const bool finished = steps.Finished();
     EXPECT_EQ(stuck, "") << "never came: " << stuck;
     EXPECT_TRUE(finished);
     EXPECT_FALSE(sawTheMeadow) << "the menu's idle start went on to the Meadow";

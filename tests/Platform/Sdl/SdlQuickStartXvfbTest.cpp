@@ -9,31 +9,14 @@
 
 #include <SDL2/SDL.h>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "App/Game/AppResources.h"
-#include "App/Game/GameApplication.h"
-#include "App/GameSettings.h"
-#include "App/Input/PadScript.h"
 #include "App/Input/PadState.h"
-#include "Engine/Core/Memory/EngineAllocator.h"
-#include "Engine/Core/Memory/SmallBlockAllocator.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/Hud/Hud.h"
-#include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Rules/MultiplayerMode.h"
 #include "Game/Shell/Screen/ScoreboardScreen.h"
-#include "Game/Shell/Screen/Widget.h"
-#include "Platform/Sdl/SdlBackend.h"
-#include "Platform/Win32/RegistryStore.h"
-#include "Platform/Win32/Win32.h"
-#include "Shared/World/Core/Actor/Actor.h"
-#include "Shared/World/Core/Game/Level.h"
-#include "Support/ScopedEnvironment.h"
-#include "Support/TempDir.h"
-#include "tools/SampleDataWriter.h"
 #include "tools/SampleFrontEnd.h"
 #include "WatchedGame.h"
 
@@ -43,76 +26,27 @@ using Tools::SampleFrontEnd;
 
 using WindowTest::FocusIs;
 using WindowTest::PlayerOfPad;
-using WindowTest::Top;
+using WindowTest::Scoreboard;
+using WindowTest::Seconds;
+using WindowTest::Step;
+using WindowTest::Steps;
 using WindowTest::TopIs;
 using WindowTest::WatchedGame;
 
-ScoreboardScreen* Scoreboard()
-{
-    ScoreboardScreen* found = nullptr;
-    if (Level* top = Top())
-        top->ForEachActor([&](Actor* actor) {
-            if (!found && !actor->deletePending && actor->IsAlive())
-                found = dynamic_cast<ScoreboardScreen*>(actor);
-        });
-    return found;
-}
-
-float Seconds()
-{
-    return float(SDL_GetTicks()) / 1000.0f;
-}
-
-class SdlQuickStart : public ::testing::Test {
-protected:
-    void SetUp() override { WindowTest::SetUpSampleGame(m_dir, m_environment, m_sdl); }
-
-    void TearDown() override
-    {
-        UninstallSmallBlockAllocator();
-        SetEngineAllocator(nullptr);
-        Platform::Install(nullptr);
-    }
-
-    void Key(SDL_Scancode key, bool down)
-    {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = m_id;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = key;
-        SDL_PushEvent(&e);
-    }
-
-    TestSupport::TempDir m_dir;
-    TestSupport::ScopedEnvironment m_environment;
-    Platform::SdlBackend m_sdl;
-    Uint32 m_id = 0;
-};
+class SdlQuickStart : public WindowTest::SampleGameTest<> {};
 
 TEST_F(SdlQuickStart, TheMenuTheMatchAndHalfAMinuteInTheMeadowByKeysAlone)
 {
     constexpr float kUntouched = 10.0f;
     constexpr float kMatchSeconds = 1.0f;
     constexpr float kInTheMeadow = 30.0f;
-    constexpr int kPressFrames = 4;
 
-    // Each step waits until `ready` holds (checking `still` meanwhile), then
-    // does `act` once and presses `key` (if any) for a few frames.
-    struct Step {
-        const char* what;
-        std::function<bool()> ready;
-        SDL_Scancode key = SDL_SCANCODE_UNKNOWN;
-        std::function<void()> act = nullptr;
-        // Real seconds: a loaded machine draws the split screen slowly.
-        float mostSeconds = 120.0f;
-    };
     float menuSince = -1.0f, meadowSince = -1.0f;
     Vec3 walkedFrom{0.0f, 0.0f, 0.0f};
     bool fired = false;
     std::string broken;
-    const std::vector<Step> steps = {
-        {"the menu comes", [&] { return TopIs("Begin") && FocusIs(SampleFrontEnd::kStart); }, SDL_SCANCODE_UNKNOWN,
+    Steps steps({
+        {"the menu comes", [&] { return TopIs("Begin") && FocusIs(SampleFrontEnd::kStart); }, nullptr,
          [&] { menuSince = Seconds(); }},
         {"the menu waits ten seconds untouched",
          [&] {
@@ -120,57 +54,45 @@ TEST_F(SdlQuickStart, TheMenuTheMatchAndHalfAMinuteInTheMeadowByKeysAlone)
                  broken = "the menu went on by itself";
              return Seconds() - menuSince >= kUntouched;
          },
-         SDL_SCANCODE_DOWN},
-        {"Down moves the marker to Versus", [] { return FocusIs(SampleFrontEnd::kVersus); }, SDL_SCANCODE_RETURN},
+         Press(SDL_SCANCODE_DOWN)},
+        {"Down moves the marker to Versus", [] { return FocusIs(SampleFrontEnd::kVersus); },
+         Press(SDL_SCANCODE_RETURN)},
         {"Enter starts the match",
          [] {
              // Once its timer runs (the match's start sets it to the limit).
              MultiplayerMode* mode = TopIs("Arena") ? MultiplayerMode::GetRunning() : nullptr;
              return mode && mode->timerActive && mode->matchCountdown.elapsed > 0.5f && PlayerOfPad(0);
          },
-         SDL_SCANCODE_UNKNOWN,
+         nullptr,
          [&] {
              // A short match: the time limit runs out a few seconds on.
              MultiplayerMode* mode = MultiplayerMode::GetRunning();
              mode->matchCountdown.duration = mode->matchCountdown.elapsed + kMatchSeconds;
          }},
-        // The end camera and the scoreboard age by game time, which crawls
-        // on a machine running the sanitized tests side by side.
+        // The end camera and the scoreboard age by game time, which falls
+        // behind when the split screen draws fewer than ten frames a second
+        // (a machine running the sanitized tests side by side).
         {"the match ends on the scoreboard",
          [] { return Scoreboard() && Scoreboard()->age > ScoreboardScreen::kContinueDelay + 0.5f; },
-         SDL_SCANCODE_RETURN, nullptr, 300.0f},
+         Press(SDL_SCANCODE_RETURN), nullptr, 0, 300.0f},
         {"Enter on the scoreboard goes on to the menu",
-         [] { return TopIs("FrontEndBackground") && FocusIs(SampleFrontEnd::kStart); }, SDL_SCANCODE_RETURN},
+         [] { return TopIs("FrontEndBackground") && FocusIs(SampleFrontEnd::kStart); }, Press(SDL_SCANCODE_RETURN)},
         {"Enter on Start loads the Meadow",
-         [] { return TopIs("Meadow") && PlayerOfPad(0) && PlayerOfPad(0)->IsOnGround(); }, SDL_SCANCODE_UNKNOWN,
+         [] { return TopIs("Meadow") && PlayerOfPad(0) && PlayerOfPad(0)->IsOnGround(); }, nullptr,
          [&] { meadowSince = Seconds(); }},
-    };
+    });
 
     WatchedGame game;
-    game.SetStartFullscreen(false);
-    ASSERT_TRUE(game.Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
-    SDL_Window* window = m_sdl.WindowOf(game.Window());
-    ASSERT_NE(window, nullptr);
-    m_id = SDL_GetWindowID(window);
-    // Without a window manager the window may never be given the focus: say it has it.
-    SDL_Event focus{};
-    focus.type = SDL_WINDOWEVENT;
-    focus.window.windowID = m_id;
-    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    SDL_PushEvent(&focus);
+    ASSERT_NE(OpenWindow(game), nullptr);
 
     enum class Stage { Steps, Meadow, LastWalk, Done };
     Stage stage = Stage::Steps;
-    size_t step = 0;
-    float stepSince = Seconds();
-    int heldFor = -1;
-    SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
     int meadowFrame = 0, walkFrames = 0;
     float walked = -1.0f;
     std::string stuck;
     auto finish = [&] {
         stage = Stage::Done;
-        PostMessageA(game.Window(), WM_CLOSE, 0, 0);
+        game.Close();
     };
     game.afterFrame = [&] {
         if (stage == Stage::Done)
@@ -180,31 +102,17 @@ TEST_F(SdlQuickStart, TheMenuTheMatchAndHalfAMinuteInTheMeadowByKeysAlone)
             return;
         }
         if (stage == Stage::Steps) {
-            if (heldFor >= 0 && ++heldFor == kPressFrames) {
-                Key(held, false);
-                heldFor = -1;
-            }
-            if (heldFor >= 0)
+            if (!steps.Look())
                 return;
-            const Step& s = steps[step];
-            if (s.ready()) {
-                if (s.act)
-                    s.act();
-                if (s.key != SDL_SCANCODE_UNKNOWN) {
-                    Key(s.key, true);
-                    held = s.key;
-                    heldFor = 0;
-                }
-                stepSince = Seconds();
-                if (++step == steps.size())
-                    stage = Stage::Meadow;
-            } else if (Seconds() - stepSince > s.mostSeconds) {
-                stuck = s.what;
-                if (MultiplayerMode* mode = MultiplayerMode::GetRunning())
-                    stuck += " (match timer " + std::to_string(mode->matchCountdown.elapsed) + " of " +
-                             std::to_string(mode->matchCountdown.duration) + " s)";
-                finish();
+            if (steps.Finished()) {
+                stage = Stage::Meadow;
+                return;
             }
+            stuck = steps.Stuck();
+            if (MultiplayerMode* mode = MultiplayerMode::GetRunning())
+                stuck += " (match timer " + std::to_string(mode->matchCountdown.elapsed) + " of " +
+                         std::to_string(mode->matchCountdown.duration) + " s)";
+            finish();
             return;
         }
         if (!TopIs("Meadow")) {
@@ -248,10 +156,7 @@ TEST_F(SdlQuickStart, TheMenuTheMatchAndHalfAMinuteInTheMeadowByKeysAlone)
             finish();
         }
     };
-    game.Run();
-    game.afterFrame = nullptr;
-    if (game.Window())
-        SendMessageA(game.Window(), WM_CLOSE, 0, 0);
+    game.Play();
     EXPECT_EQ(stuck, "") << "never came: " << stuck;
     EXPECT_EQ(broken, "");
     EXPECT_TRUE(fired) << "Tab did not reach the pad as fire";

@@ -24,9 +24,9 @@ using Tools::SampleFrontEnd;
 using WindowTest::FocusIs;
 using WindowTest::PlayerOfPad;
 using WindowTest::Scoreboard;
-using WindowTest::Seconds;
+using WindowTest::Step;
+using WindowTest::Steps;
 using WindowTest::TopIs;
-using WindowTest::WatchedGame;
 
 struct ContinueKey {
     const char* name;
@@ -42,91 +42,38 @@ class SdlScoreboardKeys : public WindowTest::SampleGameTest<::testing::TestWithP
 
 TEST_P(SdlScoreboardKeys, TheKeySelectsVersusAndGoesOnFromTheScoreboardToTheMenu)
 {
-    constexpr int kPressFrames = 4;
-    const SDL_Scancode key = GetParam().key;
+    const auto key = Press(GetParam().key);
 
-    // Each step waits until `ready` holds, then does `act` once and presses
-    // `press` (if any) for a few frames.
-    struct Step {
-        const char* what;
-        std::function<bool()> ready;
-        SDL_Scancode press = SDL_SCANCODE_UNKNOWN;
-        std::function<void()> act = nullptr;
-        // Real seconds.
-        float mostSeconds = 120.0f;
-    };
     std::string prompt;
-    const std::vector<Step> steps = {
-        {"the menu comes", [] { return TopIs("Begin") && FocusIs(SampleFrontEnd::kStart); }, SDL_SCANCODE_DOWN},
+    Steps steps({
+        {"the menu comes", [] { return TopIs("Begin") && FocusIs(SampleFrontEnd::kStart); }, Press(SDL_SCANCODE_DOWN)},
         {"Down moves the marker to Versus", [] { return FocusIs(SampleFrontEnd::kVersus); }, key},
         {"the key starts the match",
          [] {
              MultiplayerMode* mode = TopIs("Arena") ? MultiplayerMode::GetRunning() : nullptr;
              return mode && mode->timerActive && mode->matchCountdown.elapsed > 0.0f && PlayerOfPad(0);
          },
-         SDL_SCANCODE_UNKNOWN,
+         nullptr,
          [] {
              // The match ends at once: the split screen draws slowly on a
              // virtual display.
              MultiplayerMode* mode = MultiplayerMode::GetRunning();
              mode->matchCountdown.duration = mode->matchCountdown.elapsed;
          }},
-        // The scoreboard ages by game time, which crawls on a machine running
-        // other tests side by side: it is made two seconds old at once.
-        {"the match ends on the scoreboard", [] { return Scoreboard() != nullptr; }, SDL_SCANCODE_UNKNOWN,
-         [] { Scoreboard()->age = ScoreboardScreen::kContinueDelay; }, 300.0f},
+        // The scoreboard ages by game time, which falls behind when frames
+        // come slower than ten a second (a machine running other tests side
+        // by side): it is made two seconds old at once.
+        {"the match ends on the scoreboard", [] { return Scoreboard() != nullptr; }, nullptr,
+         [] { Scoreboard()->age = ScoreboardScreen::kContinueDelay; }, 0, 300.0f},
         {"its prompt shows",
          [] { return Scoreboard() && Scoreboard()->prompt && Scoreboard()->prompt->IsVisible(); }, key,
          [&] { prompt = Scoreboard()->prompt->GetText() ? Scoreboard()->prompt->GetText() : ""; }},
         {"the key on the scoreboard goes on to the menu",
          [] { return TopIs("FrontEndBackground") && FocusIs(SampleFrontEnd::kStart); }},
-    };
+    });
 
-    WatchedGame game;
-    game.SetStartFullscreen(false);
-    ASSERT_TRUE(game.Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
-    SDL_Window* window = m_sdl.WindowOf(game.Window());
-    ASSERT_NE(window, nullptr);
-    const Uint32 id = SDL_GetWindowID(window);
-    WindowTest::PushFocus(id);
-
-    size_t step = 0;
-    float stepSince = Seconds();
-    int heldFor = -1;
-    SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
-    std::string stuck;
-    bool done = false;
-    game.afterFrame = [&] {
-        if (done)
-            return;
-        if (heldFor >= 0 && ++heldFor == kPressFrames) {
-            WindowTest::PushKey(id, held, false);
-            heldFor = -1;
-        }
-        if (heldFor >= 0)
-            return;
-        const Step& s = steps[step];
-        if (s.ready()) {
-            if (s.act)
-                s.act();
-            if (s.press != SDL_SCANCODE_UNKNOWN) {
-                WindowTest::PushKey(id, s.press, true);
-                held = s.press;
-                heldFor = 0;
-            }
-            stepSince = Seconds();
-            done = ++step == steps.size();
-        } else if (Seconds() - stepSince > s.mostSeconds) {
-            stuck = s.what;
-            done = true;
-        }
-        if (done)
-            PostMessageA(game.Window(), WM_CLOSE, 0, 0);
-    };
-    game.Run();
-    game.afterFrame = nullptr;
-    if (game.Window())
-        SendMessageA(game.Window(), WM_CLOSE, 0, 0);
+    PlaySteps(steps);
+    const std::string stuck = steps.Stuck();
     EXPECT_EQ(stuck, "") << "never came: " << stuck;
     EXPECT_NE(prompt.find(GetParam().name), std::string::npos) << "the prompt \"" << prompt << "\" names the key";
 }

@@ -32,15 +32,11 @@ namespace {
 using Tools::SampleWays;
 using WindowTest::FocusIs;
 using WindowTest::PlayerOfPad;
-using WindowTest::Top;
+using WindowTest::Seconds;
+using WindowTest::Step;
+using WindowTest::Steps;
 using WindowTest::TopIs;
-using WindowTest::WatchedGame;
 using WindowTest::WindowPicture;
-
-float Seconds()
-{
-    return float(SDL_GetTicks()) / 1000.0f;
-}
 
 // The share of the pixels between rows `top` and `bottom` (fractions of
 // the height) that `kind` takes.
@@ -67,7 +63,7 @@ bool Stone(int r, int g, int b)
     return std::abs(r - g) < 40 && std::abs(b - g) < 48 && std::max(r, std::max(g, b)) > 24;
 }
 
-class SdlWays : public WindowTest::SampleGameWindow { };
+class SdlWays : public WindowTest::SampleGameTest<> {};
 
 TEST_F(SdlWays, EachArchwayBesideAPostAndTheGrottosWallByKeys)
 {
@@ -86,111 +82,84 @@ TEST_F(SdlWays, EachArchwayBesideAPostAndTheGrottosWallByKeys)
     };
     const float floor = Tools::kMeadowFloorHeight + 0.2f;
 
-    // Each step waits until `ready` holds, then does `act` once.
-    struct Step {
-        std::string what;
-        std::function<bool()> ready;
-        std::function<void()> act;
-        float mostSeconds = 120.0f;
-    };
     auto onGround = [](const char* level) {
         return [level] { return TopIs(level) && PlayerOfPad(0) && PlayerOfPad(0)->IsOnGround(); };
     };
-    SDL_Window* window = nullptr;
     std::vector<uint32_t> nearWall, atWall;
     int width = 0, height = 0;
-    float stoppedAt = 0.0f, since = 0.0f, lastZ = 0.0f;
+    float stoppedAt = 0.0f, stoodAt = 0.0f, farthest = -1e9f, since = 0.0f, lastZ = 0.0f;
     int stillFrames = 0;
     // Enter is let go a few frames after its press: held on, it would pause
     // the level it loads.
-    int enterFor = -1;
     std::vector<Step> steps = {
         {"the menu comes", [] { return TopIs("Begin") && FocusIs(Tools::SampleFrontEnd::kStart); },
-         [&] {
-             Key(SDL_SCANCODE_RETURN, true);
-             enterFor = 4;
-         }},
-        {"Enter on Start loads the Meadow", onGround("Meadow"), [] {}},
+         Press(SDL_SCANCODE_RETURN)},
+        {"Enter on Start loads the Meadow", onGround("Meadow")},
     };
     for (const Way& way : ways) {
         steps.push_back({std::string("in the ") + way.from + ", two and a half short of the archway to the " + way.to,
-                         onGround(way.from), [&, way] {
+                         onGround(way.from), nullptr, [&, way] {
                              PlayerOfPad(0)->SetPosition(Vec3{way.x + aside, floor, way.z - 2.5f});
                              Key(SDL_SCANCODE_W, true);
                          }});
         steps.push_back({std::string("W through it beside a post leads to the ") + way.to, onGround(way.to),
-                         [&] { Key(SDL_SCANCODE_W, false); }, 60.0f});
+                         nullptr, [&] { Key(SDL_SCANCODE_W, false); }, 0, 60.0f});
         if (std::string(way.to) != "Grotto")
             continue;
         // In the Grotto: four units short of its north wall, then W into it.
-        steps.push_back({"the Grotto, four units short of its north wall", [] { return true; }, [&] {
+        steps.push_back({"the Grotto, four units short of its north wall", [] { return true; }, nullptr, [&] {
                              PlayerOfPad(0)->SetPosition(Vec3{0.0f, floor, Tools::kGrottoNorth - 4.0f});
                              since = Seconds();
                          }});
-        steps.push_back({"the view near the wall", [&] { return Seconds() - since > 1.5f; }, [&] {
-                             nearWall = WindowPicture(window, &width, &height);
+        steps.push_back({"the view near the wall", [&] { return Seconds() - since > 1.5f; }, nullptr, [&] {
+                             nearWall = WindowPicture(m_window, &width, &height);
                              Key(SDL_SCANCODE_W, true);
                              since = Seconds();
                          }});
-        // Until it stands still (the frames come slowly on a loaded machine).
+        // Until it comes no farther (the frames come slowly on a loaded
+        // machine; held on against the wall, the slide's bounce may rock it).
         steps.push_back({"W up to the wall, where the player stops",
+                         [&] {
+                             const float z = PlayerOfPad(0)->position.z;
+                             stillFrames = z > farthest + 0.001f ? 0 : stillFrames + 1;
+                             farthest = std::max(farthest, z);
+                             return stillFrames >= 20 && z > Tools::kGrottoNorth - 3.0f;
+                         },
+                         nullptr,
+                         [&] {
+                             Key(SDL_SCANCODE_W, false);
+                             stoppedAt = farthest;
+                             stillFrames = 0;
+                         },
+                         0, 60.0f});
+        // W let go: once it stands still, a second on.
+        steps.push_back({"the player stands still at the wall",
                          [&] {
                              const float z = PlayerOfPad(0)->position.z;
                              stillFrames = std::abs(z - lastZ) < 0.001f ? stillFrames + 1 : 0;
                              lastZ = z;
-                             return stillFrames >= 20 && z > Tools::kGrottoNorth - 3.0f;
+                             return stillFrames >= 20;
                          },
+                         nullptr,
                          [&] {
-                             Key(SDL_SCANCODE_W, false);
-                             stoppedAt = PlayerOfPad(0)->position.z;
+                             stoodAt = lastZ;
                              since = Seconds();
                          },
-                         60.0f});
-        steps.push_back({"the view at the wall", [&] { return Seconds() - since > 1.0f; },
-                         [&] { atWall = WindowPicture(window, &width, &height); }});
+                         0, 60.0f});
+        steps.push_back({"the view at the wall", [&] { return Seconds() - since > 1.0f; }, nullptr,
+                         [&] { atWall = WindowPicture(m_window, &width, &height); }});
     }
 
-    WatchedGame game;
-    game.SetStartFullscreen(false);
-    ASSERT_TRUE(game.Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
-    window = m_sdl.WindowOf(game.Window());
-    ASSERT_NE(window, nullptr);
-    m_id = SDL_GetWindowID(window);
-    // Without a window manager the window may never be given the focus: say it has it.
-    SDL_Event focus{};
-    focus.type = SDL_WINDOWEVENT;
-    focus.window.windowID = m_id;
-    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    SDL_PushEvent(&focus);
-
-    size_t step = 0;
-    float stepSince = Seconds();
-    std::string stuck;
-    game.afterFrame = [&] {
-        if (enterFor >= 0 && enterFor-- == 0)
-            Key(SDL_SCANCODE_RETURN, false);
-        if (step == steps.size() || !stuck.empty())
-            return;
-        const Step& s = steps[step];
-        if (s.ready()) {
-            s.act();
-            stepSince = Seconds();
-            if (++step == steps.size())
-                PostMessageA(game.Window(), WM_CLOSE, 0, 0);
-        } else if (Seconds() - stepSince > s.mostSeconds) {
-            stuck = s.what;
-            PostMessageA(game.Window(), WM_CLOSE, 0, 0);
-        }
-    };
-    game.Run();
-    game.afterFrame = nullptr;
-    if (game.Window())
-        SendMessageA(game.Window(), WM_CLOSE, 0, 0);
+    Steps played(std::move(steps));
+    PlaySteps(played);
+    const std::string stuck = played.Stuck();
     ASSERT_EQ(stuck, "") << "never came: " << stuck;
 
     // Stopped on the slabs, a unit or so short of the wall.
     EXPECT_LT(stoppedAt, Tools::kGrottoNorth);
     EXPECT_GT(stoppedAt, Tools::kGrottoNorth - 1.5f);
+    EXPECT_LT(stoodAt, Tools::kGrottoNorth);
+    EXPECT_GT(stoodAt, Tools::kGrottoNorth - 1.5f);
     ASSERT_FALSE(nearWall.empty());
     ASSERT_FALSE(atWall.empty());
     // Near it: the wall's stone fills the middle, the floor's the lower

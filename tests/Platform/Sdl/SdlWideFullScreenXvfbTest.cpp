@@ -83,12 +83,9 @@ TEST_F(SdlWideFullScreen, TheMenuKeepsItsShapeBetweenBlackBars)
         for (const auto& p : probes)
             matched = matched && Near(seen[size_t(p.y) * 1280 + size_t(p.x)], p.colour);
         if (matched || timedOut)
-            PostMessageA(game.Window(), WM_CLOSE, 0, 0);
+            game.Close();
     };
-    game.Run();
-    game.afterFrame = nullptr;
-    if (game.Window())
-        SendMessageA(game.Window(), WM_CLOSE, 0, 0);
+    game.Play();
 
     EXPECT_EQ(client.right - client.left, 640) << "the game draws the registry's 640 x 480";
     EXPECT_EQ(client.bottom - client.top, 480);

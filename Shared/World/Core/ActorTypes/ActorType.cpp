@@ -335,15 +335,18 @@ void ActorType::ApplyTextDefaultsFrom(Actor* actor, TextPropertyReader& reader, 
     }
 }
 
-void ActorType::ShowDefaultSource(TextPropertyReader& reader, size_t piece) const
+void ActorType::ShowDefaultSource(TextPropertyReader& reader, size_t piece)
 {
     if (piece < m_defaultPlaces.Count() && piece < m_defaultWritten.Count()) {
         reader.SetSourceName(m_defaultPlaces[piece].CStr(), m_defaultWritten[piece].CStr());
         return;
     }
-    String source(GetName());
-    source.Append(", a default");
-    reader.SetSourceName(source.CStr());
+    // The reader keeps the name, not a copy: it lives with the type.
+    if (m_defaultSource.IsEmpty()) {
+        m_defaultSource = GetName().CStr();
+        m_defaultSource.Append(", a default");
+    }
+    reader.SetSourceName(m_defaultSource.CStr());
 }
 
 // ---- Hot points and parts ----

@@ -117,7 +117,7 @@ private:
     void ApplyBinaryDefaults(Actor* actor);
     void ApplyTextDefaultsFrom(Actor* actor, TextPropertyReader& reader, int32_t start, size_t piece);
     // Names a refusal of text default `piece` as the type file has it.
-    void ShowDefaultSource(TextPropertyReader& reader, size_t piece) const;
+    void ShowDefaultSource(TextPropertyReader& reader, size_t piece);
 
     HashedName m_name;
     String m_meshFile;
@@ -129,6 +129,8 @@ private:
     // and its value as written there, for the lines that name a refusal.
     StringArray m_defaultPlaces;
     StringArray m_defaultWritten;
+    // What refusals name where no place is known: "<type>, a default".
+    String m_defaultSource;
     // The text defaults scanned once, put back for every actor; made on first use.
     TypeDefaults* m_textDefaults = nullptr;
     // The key lookups of the binary defaults, the same for every actor.

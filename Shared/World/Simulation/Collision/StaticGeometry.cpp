@@ -44,8 +44,6 @@ constexpr float kFaceTolerance = 0.01f;
 constexpr int32_t kShortRayLeafFaces = 64;
 
 StaticGeometry::Totals g_totals{};
-// Whether geometries loaded from now on keep the file's tree.
-bool g_keepFileTree = false;
 
 // The counts are all 32-bit counters: taken and added as one array.
 constexpr size_t kCounters = sizeof(CollisionStatistics) / sizeof(uint32_t);
@@ -234,30 +232,19 @@ static_assert(sizeof(StaticGeometryWalkNode) == 64, "one cache line");
 
 // A leaf of the walks' copy of the tree.
 struct StaticGeometryWalkLeaf {
-    // Its slice of the face list (and of the walk's copy of it).
+    // Its slice of the face list.
     uint32_t first;
     uint32_t count;
 };
 
-// The walks' copy of one face, a cache line long: its corners in place of
-// pointers to them, its normal, flags and index, and how far its box of
-// reach lies beyond the box of its corners.
-struct StaticGeometryWalkFace {
-    Vec3 corners[3];
-    Vec3 normal;
-    uint32_t flags;
-    uint32_t face;
+// What the walks keep of a face beside the face itself: how far its box of
+// reach lies beyond the box of its corners, and where the rays' entries of
+// the leaves that list it start (they end where the next face's start).
+struct StaticGeometryFaceReach {
     // Infinite for a face without a box of reach (always tried).
     float margin;
-    // In the rays' copy: where its leaves' entries start (they end where
-    // the next copy's start).
     uint32_t firstEntry;
-
-    const Vec3& A() const { return corners[0]; }
-    const Vec3& B() const { return corners[1]; }
-    const Vec3& C() const { return corners[2]; }
 };
-static_assert(sizeof(StaticGeometryWalkFace) == 64, "one cache line");
 
 // A node a short sweep can start from, with its cube.
 struct StaticGeometrySweepStart {
@@ -274,7 +261,7 @@ struct StaticGeometrySweepStart {
 // shallow: a ray waits for memory about once a level.
 struct StaticGeometryRayNode {
     static constexpr int kWidth = 8;
-    // A child that is a face of the rays' copy, not a node.
+    // A child that is a face (its place among the faces), not a node.
     static constexpr uint32_t kFace = 0x80000000u;
     // No child.
     static constexpr uint32_t kNone = UINT32_MAX;
@@ -296,7 +283,8 @@ struct RayBoxFrame {
     float step[3];
     float room;
     // Where the children are read from.
-    const StaticGeometryWalkFace* faces;
+    const StaticGeometryFace* faces;
+    const StaticGeometryFaceReach* reaches;
     const StaticGeometryRayNode* nodes;
 };
 
@@ -320,26 +308,37 @@ __attribute__((target("avx2"))) uint32_t WideRayLanes(const StaticGeometryRayNod
     __m256i children = _mm256_load_si256(reinterpret_cast<const __m256i*>(node.child));
     __m256i none = _mm256_cmpeq_epi32(children, _mm256_set1_epi32(-1));
     uint32_t some = ~uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(none))) & 0xFFu;
-    // Every child is fetched while the boxes are tried, two lines each: a
-    // node's, or a face's and the next face's (a node's faces lie side by
-    // side). A missing child fetches the first face.
+    // Every child is fetched while the boxes are tried: a node's two lines
+    // (128 bytes from `nodes`), or the lines a face may lie across (40 from
+    // `faces`) and its reach (8 from `reaches`, where its entries start). A
+    // missing child fetches the first face.
+    static_assert(sizeof(StaticGeometryFace) == 40 && sizeof(StaticGeometryRayNode) == 128 &&
+                      sizeof(StaticGeometryFaceReach) == 8,
+                  "the sizes below");
     __m256i face = _mm256_srai_epi32(children, 31);
     __m256i index = _mm256_andnot_si256(none, _mm256_and_si256(children, _mm256_set1_epi32(0x7FFFFFFF)));
-    __m256i shift = _mm256_add_epi32(_mm256_set1_epi32(7), face);
     __m256i faces = _mm256_set1_epi64x(int64_t(reinterpret_cast<uintptr_t>(frame.faces)));
+    __m256i reaches = _mm256_set1_epi64x(int64_t(reinterpret_cast<uintptr_t>(frame.reaches)));
     __m256i nodes = _mm256_set1_epi64x(int64_t(reinterpret_cast<uintptr_t>(frame.nodes)));
     alignas(32) uint64_t at[8];
+    alignas(32) uint64_t then[8];
     for (int half = 0; half < 2; ++half) {
-        __m128i halfIndex = half ? _mm256_extracti128_si256(index, 1) : _mm256_castsi256_si128(index);
-        __m128i halfShift = half ? _mm256_extracti128_si256(shift, 1) : _mm256_castsi256_si128(shift);
-        __m128i halfFace = half ? _mm256_extracti128_si256(face, 1) : _mm256_castsi256_si128(face);
-        __m256i offset = _mm256_sllv_epi64(_mm256_cvtepu32_epi64(halfIndex), _mm256_cvtepu32_epi64(halfShift));
-        __m256i from = _mm256_blendv_epi8(nodes, faces, _mm256_cvtepi32_epi64(halfFace));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at + 4 * half), _mm256_add_epi64(from, offset));
+        __m256i wide =
+            _mm256_cvtepu32_epi64(half ? _mm256_extracti128_si256(index, 1) : _mm256_castsi256_si128(index));
+        __m256i isFace =
+            _mm256_cvtepi32_epi64(half ? _mm256_extracti128_si256(face, 1) : _mm256_castsi256_si128(face));
+        __m256i size = _mm256_blendv_epi8(_mm256_set1_epi64x(128), _mm256_set1_epi64x(40), isFace);
+        __m256i first = _mm256_add_epi64(_mm256_blendv_epi8(nodes, faces, isFace), _mm256_mul_epu32(wide, size));
+        __m256i second = _mm256_blendv_epi8(_mm256_add_epi64(first, _mm256_set1_epi64x(64)),
+                                            _mm256_add_epi64(reaches, _mm256_slli_epi64(wide, 3)), isFace);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at + 4 * half), first);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(then + 4 * half), second);
     }
-    for (uint64_t address : at) {
-        __builtin_prefetch(reinterpret_cast<const char*>(uintptr_t(address)));
-        __builtin_prefetch(reinterpret_cast<const char*>(uintptr_t(address)) + 64);
+    for (int k = 0; k < 8; ++k) {
+        const char* first = reinterpret_cast<const char*>(uintptr_t(at[k]));
+        __builtin_prefetch(first);
+        __builtin_prefetch(first + sizeof(StaticGeometryFace) - 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(uintptr_t(then[k])));
     }
     __m256 room = _mm256_set1_ps(frame.room);
     __m256 enters = _mm256_setzero_ps();
@@ -412,11 +411,6 @@ const Vec3& Corner(const StaticGeometryFace& face, int k)
     return *face.vertices[k];
 }
 
-const Vec3& Corner(const StaticGeometryWalkFace& face, int k)
-{
-    return face.corners[k];
-}
-
 // StaticGeometry::PointInsideEdgeWithin, inline: a ray's face test takes
 // three. With e = E1 - E0 and w = P - E0.
 inline bool InsideEdgeWithin(const Vec3& p, const Vec3& e0, const Vec3& e1, const Vec3& n, float tolerance)
@@ -471,14 +465,14 @@ void Include(Bounds& box, const Bounds& other)
 // squared); a triangle so thin that it turns them by a tenth of its
 // smallest angle, or one without a unit normal, has no box: the margin
 // beyond the box of its corners, infinite for none.
-float ReachMargin(const StaticGeometryWalkFace& face)
+float ReachMargin(const StaticGeometryFace& face)
 {
     double corner[3][3];
     double largest = 0.0;
     for (int k = 0; k < 3; ++k) {
-        corner[k][0] = face.corners[k].x;
-        corner[k][1] = face.corners[k].y;
-        corner[k][2] = face.corners[k].z;
+        corner[k][0] = Corner(face, k).x;
+        corner[k][1] = Corner(face, k).y;
+        corner[k][2] = Corner(face, k).z;
         for (double c : corner[k])
             largest = std::fmax(largest, std::fabs(c));
     }
@@ -507,11 +501,11 @@ float ReachMargin(const StaticGeometryWalkFace& face)
 }
 
 // The face's box of reach, false for none.
-bool FaceReach(const StaticGeometryWalkFace& face, Bounds& out)
+bool FaceReach(const StaticGeometryFace& face, float margin, Bounds& out)
 {
-    if (!(face.margin < INFINITY))
+    if (!(margin < INFINITY))
         return false;
-    out = CornerBox(face).Grown(face.margin);
+    out = CornerBox(face).Grown(margin);
     return true;
 }
 
@@ -799,13 +793,6 @@ bool StaticGeometry::SegmentHitsGrownBox(const SweepSphere& sweep, const Bounds&
     return SegmentHitsBox(sweep.start, sweep.motion, box.Grown(sweep.radius), false);
 }
 
-bool StaticGeometry::KeepFileTree(bool keep)
-{
-    bool before = g_keepFileTree;
-    g_keepFileTree = keep;
-    return before;
-}
-
 bool StaticGeometry::UseWideRayBoxes(bool use)
 {
 #ifdef KAVAN_WIDE_RAY_BOXES
@@ -875,16 +862,15 @@ void StaticGeometry::AddToTotals(int64_t sign) const
     int64_t surfaceTypes = int64_t(m_surfaceTypes.Count());
     g_totals.faceCount += sign * m_faceCount;
     g_totals.faceBytes += sign * int64_t(m_faceCount) * int64_t(sizeof(StaticGeometryFace));
-    // The file's tree counts while it is held.
-    g_totals.faceListBytes += m_faceList ? sign * int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryFace*)) : 0;
-    g_totals.nodeBytes += m_nodes ? sign * int64_t(m_nodeCount) * int64_t(sizeof(StaticGeometryNode)) : 0;
+    g_totals.faceListBytes += sign * int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryFace*));
+    g_totals.nodeBytes += sign * int64_t(m_nodeCount) * int64_t(sizeof(StaticGeometryNode));
     g_totals.surfaceTypeBytes += sign * surfaceTypes * kSurfaceTypeBytes;
     g_totals.vertexCount += sign * m_vertexCount;
     g_totals.vertexBytes += sign * int64_t(m_vertexCount) * int64_t(sizeof(Vec3));
     g_totals.walkBytes += sign * (int64_t(m_walkNodeCount + 1) * int64_t(sizeof(StaticGeometryWalkNode)) +
                                   int64_t(m_walkLeafCount) * int64_t(sizeof(StaticGeometryWalkLeaf)) +
-                                  int64_t(m_faceCount + 2) * int64_t(sizeof(StaticGeometryWalkFace)) +
-                                  m_walkEntries.Bytes(m_faceListCount) +
+                                  (m_faceReach ? int64_t(m_faceCount + 1) * int64_t(sizeof(StaticGeometryFaceReach)) : 0) +
+                                  int64_t(m_rayLooseCount) * int64_t(sizeof(uint32_t)) +
                                   int64_t(m_sweepStartCount) * int64_t(sizeof(StaticGeometrySweepStart)) +
                                   (m_sweepGridLevels > 0 ? int64_t(sizeof(uint32_t)) << (3 * m_sweepGridLevels) : 0) +
                                   int64_t(m_rayNodeCount + 1) * int64_t(sizeof(StaticGeometryRayNode)) +
@@ -905,8 +891,8 @@ void StaticGeometry::Free()
     MemFree(m_nodes);
     MemFree(m_walkNodeBlock);
     MemFree(m_walkLeaves);
-    MemFree(m_faceCopyBlock);
-    m_walkEntries.Free();
+    MemFree(m_faceReach);
+    MemFree(m_rayLoose);
     MemFree(m_sweepStarts);
     MemFree(m_sweepGrid);
     MemFree(m_rayNodeBlock);
@@ -923,8 +909,8 @@ void StaticGeometry::Free()
     m_walkNodeBlock = nullptr;
     m_walkNodes = nullptr;
     m_walkLeaves = nullptr;
-    m_faceCopyBlock = nullptr;
-    m_faceCopies = nullptr;
+    m_faceReach = nullptr;
+    m_rayLoose = nullptr;
     m_sweepStarts = nullptr;
     m_sweepGrid = nullptr;
     m_sweepStartCount = m_sweepGridLevels = 0;
@@ -932,10 +918,10 @@ void StaticGeometry::Free()
     m_walkNodeCount = m_walkLeafCount = 0;
     m_rayNodeBlock = nullptr;
     m_rayNodes = nullptr;
-    m_rayFaces = nullptr;
+    m_rayTree = false;
     m_rayPaths = nullptr;
     m_rayLeaves = nullptr;
-    m_rayNodeCount = m_rayBoxedCount = m_rayFaceCount = m_rayEntryCount = m_rayLeafCount = m_rayPathCount = 0;
+    m_rayNodeCount = m_rayLooseCount = m_rayEntryCount = m_rayLeafCount = m_rayPathCount = 0;
     m_raySliceBits = 0;
     m_root = nullptr;
     m_vertexCount = m_faceCount = m_nodeCount = m_faceListCount = 0;
@@ -986,7 +972,7 @@ bool StaticGeometry::LoadContents(Iff& file, const char** reason)
             *reason = "octree deeper than the limit";
             return false;
         }
-        if (!BuildRayTree() || !BuildFaceCopies() || !BuildWalkTree())
+        if (!BuildFaceReach() || !BuildRayTree() || !BuildWalkTree())
             return false;
         BuildSweepGrid();
         // Twice the tolerance, and some 64 units in the last place of the
@@ -998,15 +984,6 @@ bool StaticGeometry::LoadContents(Iff& file, const char** reason)
         m_shortRayMargin = 2.0f * kFaceTolerance + extent * 8e-6f;
         if (!ChooseShortRayWidth())
             return false;
-        // The walks read their copies alone; the octree walk of rays that
-        // have no tree of their own reads the file's.
-        if (m_rayFaces && !g_keepFileTree) {
-            MemFree(m_nodes);
-            MemFree(m_faceList);
-            m_nodes = nullptr;
-            m_faceList = nullptr;
-            m_root = nullptr;
-        }
     }
     file.exitForm();
     return true;
@@ -1257,13 +1234,9 @@ bool StaticGeometry::BuildWalkTree()
     // Inner nodes start on a cache line.
     m_walkNodeBlock = MemAlloc(size_t(innerCount + 1) * sizeof(StaticGeometryWalkNode));
     m_walkLeaves = AllocArray<StaticGeometryWalkLeaf>(leafCount);
-    // The copies' places fit three bytes unless there are 2^24 copies.
-    m_walkEntries.Allocate(m_faceListCount, m_faceCount < (1 << 24) ? 3 : 4);
-    // Per face copy: its box of reach as FaceReach makes it, whether it has
-    // one; and per face, its copy.
+    // Per face: its box of reach as FaceReach makes it, whether it has one.
     Bounds* reaches = AllocArray<Bounds>(m_faceCount);
     uint8_t* reached = AllocArray<uint8_t>(m_faceCount);
-    uint32_t* place = AllocArray<uint32_t>(m_faceCount);
     // Per node: the box of its bounded faces' reach, the box it is read
     // against, and whether it has faces, faces without a box, a reference.
     struct Reach {
@@ -1280,19 +1253,15 @@ bool StaticGeometry::BuildWalkTree()
         MemFree(leafReach);
         MemFree(reaches);
         MemFree(reached);
-        MemFree(place);
         return ok;
     };
-    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkEntries.bytes || !nodeReach || !leafReach || !reaches || !reached ||
-        !place)
+    if (!m_walkNodeBlock || !m_walkLeaves || !nodeReach || !leafReach || !reaches || !reached)
         return done(false);
     m_walkNodes = reinterpret_cast<StaticGeometryWalkNode*>((reinterpret_cast<uintptr_t>(m_walkNodeBlock) + 63) &
                                                             ~uintptr_t(63));
     std::memset(m_walkNodes, 0, size_t(innerCount) * sizeof(StaticGeometryWalkNode));
-    for (int32_t k = 0; k < m_faceCount; ++k) {
-        place[m_faceCopies[k].face] = uint32_t(k);
-        reached[k] = FaceReach(m_faceCopies[k], reaches[k]);
-    }
+    for (int32_t k = 0; k < m_faceCount; ++k)
+        reached[k] = FaceReach(m_faces[k], m_faceReach[k].margin, reaches[k]);
     // Depth first, children in octant order: the order of the walks. The
     // file's tree was checked to have no shared nodes and a bounded depth.
     struct Step {
@@ -1333,29 +1302,6 @@ bool StaticGeometry::BuildWalkTree()
         }
     }
 
-    // The faces are copied leaf by leaf, so that a node's leaf children
-    // read one run of memory, unless the file's leaves share slices.
-    int64_t total = 0;
-    for (int32_t i = 0; i < m_walkLeafCount; ++i)
-        total += m_walkLeaves[i].count;
-    bool byLeaf = total <= m_faceListCount;
-    auto copy = [&](uint32_t to, uint32_t from) {
-        m_walkEntries.Set(to, place[m_faceList[from] - m_faces]);
-    };
-    if (byLeaf) {
-        uint32_t at = 0;
-        for (int32_t i = 0; i < m_walkLeafCount; ++i) {
-            StaticGeometryWalkLeaf& leaf = m_walkLeaves[i];
-            for (uint32_t k = 0; k < leaf.count; ++k)
-                copy(at + k, leaf.first + k);
-            leaf.first = at;
-            at += leaf.count;
-        }
-    } else {
-        for (int32_t i = 0; i < m_faceListCount; ++i)
-            copy(uint32_t(i), uint32_t(i));
-    }
-
     // The reach is gathered from the leaves up (children follow their
     // parents) and packed from the root down.
     for (int32_t i = 0; i < m_walkLeafCount; ++i) {
@@ -1363,7 +1309,7 @@ bool StaticGeometry::BuildWalkTree()
         Reach& r = leafReach[i];
         r = Reach{kNowhere, kNowhere, leaf.count > 0, false, false};
         for (uint32_t k = 0; k < leaf.count; ++k) {
-            uint32_t face = m_walkEntries[leaf.first + k];
+            size_t face = size_t(m_faceList[leaf.first + k] - m_faces);
             if (reached[face])
                 Include(r.exact, reaches[face]);
             else
@@ -1629,7 +1575,7 @@ bool StaticGeometry::BuildRayTree()
         at += count;
     }
     starts[m_faceCount] = at;
-    // The keys by face while they are gathered, then by face copy.
+    // The keys, faces in the file's order, each face's in walk order.
     keys = AllocArray<uint32_t>(entryCount);
     m_rayEntries.Allocate(entryCount, m_raySliceBits + bitsFor(rank) <= 24 ? 3 : 4);
     m_rayPaths = AllocArray<StaticGeometryRayPath>(rank);
@@ -1660,32 +1606,27 @@ bool StaticGeometry::BuildRayTree()
     if (deep > 0 && !kept)
         return done(false);
 
-    // Every face some leaf lists, those with a box of reach in the tree,
-    // the rest after them.
-    int32_t listed = 0;
-    for (int32_t f = 0; f < m_faceCount; ++f)
-        listed += starts[f + 1] > starts[f];
-    // The rays' faces are the first of the face copies; the rest follow
-    // them, and a last one past them all ends the last one's entries.
-    m_faceCopyBlock = MemAlloc(size_t(m_faceCount + 2) * sizeof(StaticGeometryWalkFace));
-    if (!m_faceCopyBlock)
-        return done(false);
-    m_faceCopies = reinterpret_cast<StaticGeometryWalkFace*>((reinterpret_cast<uintptr_t>(m_faceCopyBlock) + 63) &
-                                                             ~uintptr_t(63));
-    m_rayFaces = m_faceCopies;
+    // Every face some leaf lists: those with a box of reach in the tree,
+    // the rest tried by every ray.
     uint32_t boxed = 0;
-    int32_t loose = listed;
+    uint32_t loose = 0;
     for (int32_t f = 0; f < m_faceCount; ++f) {
         if (starts[f + 1] == starts[f])
             continue;
-        StaticGeometryWalkFace face = CopyOf(uint32_t(f));
-        if (FaceReach(face, boxes[f]))
+        if (FaceReach(m_faces[f], m_faceReach[f].margin, boxes[f]))
             order[boxed++] = uint32_t(f);
         else
-            m_rayFaces[--loose] = face;
+            ++loose;
     }
-    m_rayBoxedCount = int32_t(boxed);
-    m_rayFaceCount = listed;
+    if (loose > 0) {
+        m_rayLoose = AllocArray<uint32_t>(loose);
+        if (!m_rayLoose)
+            return done(false);
+        for (int32_t f = 0; f < m_faceCount; ++f) {
+            if (starts[f + 1] > starts[f] && !(m_faceReach[f].margin < INFINITY))
+                m_rayLoose[m_rayLooseCount++] = uint32_t(f);
+        }
+    }
     if (boxed > 0) {
         int64_t nodes = RayNodeCount(boxed);
         ExactRayNode* exact = AllocArray<ExactRayNode>(nodes);
@@ -1706,7 +1647,11 @@ bool StaticGeometry::BuildRayTree()
                 const ExactRayNode& from = exact[i];
                 StaticGeometryRayNode& to = m_rayNodes[i];
                 for (uint32_t k = 0; k < uint32_t(StaticGeometryRayNode::kWidth); ++k) {
-                    to.child[k] = k < from.count ? from.child[k] : StaticGeometryRayNode::kNone;
+                    // A face's place in `order` becomes the face.
+                    uint32_t child = k < from.count ? from.child[k] : StaticGeometryRayNode::kNone;
+                    if (k < from.count && (child & StaticGeometryRayNode::kFace))
+                        child = StaticGeometryRayNode::kFace | order[child & ~StaticGeometryRayNode::kFace];
+                    to.child[k] = child;
                     uint16_t low[3] = {0, 0, 0};
                     uint16_t high[3] = {0, 0, 0};
                     if (k < from.count)
@@ -1726,60 +1671,32 @@ bool StaticGeometry::BuildRayTree()
             m_rayEntries.Free();
             MemFree(m_rayPaths);
             MemFree(m_rayLeaves);
+            MemFree(m_rayLoose);
             m_rayNodeBlock = nullptr;
             m_rayNodes = nullptr;
-            m_rayFaces = nullptr;
             m_rayPaths = nullptr;
             m_rayLeaves = nullptr;
-            m_rayNodeCount = m_rayBoxedCount = m_rayFaceCount = m_rayEntryCount = m_rayLeafCount = m_rayPathCount = 0;
+            m_rayLoose = nullptr;
+            m_rayNodeCount = m_rayLooseCount = m_rayEntryCount = m_rayLeafCount = m_rayPathCount = 0;
             return done(ok);
         }
-        for (uint32_t i = 0; i < boxed; ++i)
-            m_rayFaces[i] = CopyOf(order[i]);
     }
-    // Each copy's entries in copy order.
-    uint32_t entry = 0;
-    for (int32_t k = 0; k < listed; ++k) {
-        uint32_t f = m_rayFaces[k].face;
-        m_rayFaces[k].firstEntry = entry;
-        for (uint32_t i = starts[f]; i < starts[f + 1]; ++i)
-            m_rayEntries.Set(entry++, keys[i]);
-    }
+    // Each face's entries, faces in the file's order.
+    for (int32_t f = 0; f <= m_faceCount; ++f)
+        m_faceReach[f].firstEntry = starts[f];
+    for (uint32_t i = 0; i < uint32_t(entryCount); ++i)
+        m_rayEntries.Set(i, keys[i]);
+    m_rayTree = true;
     return done(true);
 }
 
-StaticGeometryWalkFace StaticGeometry::CopyOf(uint32_t index) const
+bool StaticGeometry::BuildFaceReach()
 {
-    const StaticGeometryFace& face = m_faces[index];
-    StaticGeometryWalkFace copy{{face.A(), face.B(), face.C()}, face.normal, face.flags, index, 0.0f,
-                                uint32_t(m_rayEntryCount)};
-    copy.margin = ReachMargin(copy);
-    return copy;
-}
-
-bool StaticGeometry::BuildFaceCopies()
-{
-    if (!m_faceCopyBlock) {
-        m_faceCopyBlock = MemAlloc(size_t(m_faceCount + 2) * sizeof(StaticGeometryWalkFace));
-        if (!m_faceCopyBlock)
-            return false;
-        m_faceCopies = reinterpret_cast<StaticGeometryWalkFace*>(
-            (reinterpret_cast<uintptr_t>(m_faceCopyBlock) + 63) & ~uintptr_t(63));
-    }
-    uint8_t* placed = AllocArray<uint8_t>(m_faceCount);
-    if (!placed)
+    m_faceReach = AllocArray<StaticGeometryFaceReach>(int64_t(m_faceCount) + 1);
+    if (!m_faceReach)
         return false;
-    int32_t at = m_rayFaces ? m_rayFaceCount : 0;
-    for (int32_t k = 0; k < at; ++k)
-        placed[m_faceCopies[k].face] = 1;
-    for (int32_t f = 0; f < m_faceCount; ++f) {
-        if (!placed[f])
-            m_faceCopies[at++] = CopyOf(uint32_t(f));
-    }
-    MemFree(placed);
-    // The last copy's entries end where every copy's do.
-    m_faceCopies[m_faceCount] = StaticGeometryWalkFace{};
-    m_faceCopies[m_faceCount].firstEntry = uint32_t(m_rayEntryCount);
+    for (int32_t f = 0; f < m_faceCount; ++f)
+        m_faceReach[f].margin = ReachMargin(m_faces[f]);
     return true;
 }
 
@@ -1909,11 +1826,15 @@ struct StaticGeometry::SweepState {
     uint32_t visited = 0;
 
     // Tries one face (callers count it); true once a touch at the start
-    // ends the walk.
-    bool TryFace(const StaticGeometryWalkFace& face, const StaticGeometryFace* source, ContactRecord& contact)
+    // ends the walk. A face whose plane the sphere touches no earlier than
+    // the best is passed over, unless it has no box of reach: the rounding
+    // of its edges' and corners' tests (coordinates beyond 1e30, sizes or
+    // normals out of shape) may put their touch before its plane's.
+    bool TryFace(const StaticGeometryFace& face, float margin, ContactRecord& contact)
     {
         HitInfo hit;
-        if (!PlaneHit(face, sweep, best, hit) || !SweepFaceFromPlane(face, source, contact, sweep, hit) ||
+        if (!PlaneHit(face, sweep, margin < INFINITY ? best : kNoLimit, hit) ||
+            !SweepFaceFromPlane(face, &face, contact, sweep, hit) ||
             !(contact.m_hit.t < best))
             return false;
         out = contact;
@@ -1981,20 +1902,20 @@ struct StaticGeometry::SweepState {
 #ifdef __SSE2__
         __m128 low;
         __m128 high;
-        bool Holds(const StaticGeometryWalkFace& face) const
+        bool Holds(const StaticGeometryFace& face, float margin) const
         {
             __m128 reachLow;
             __m128 reachHigh;
-            ReachOf(face, reachLow, reachHigh);
+            ReachOf(face, margin, reachLow, reachHigh);
             __m128 apart = _mm_or_ps(_mm_cmpgt_ps(reachLow, high), _mm_cmplt_ps(reachHigh, low));
             return (_mm_movemask_ps(apart) & 7) == 0;
         }
 #else
         float low[4];
         float high[4];
-        bool Holds(const StaticGeometryWalkFace& face) const
+        bool Holds(const StaticGeometryFace& face, float margin) const
         {
-            Bounds reach = CornerBox(face).Grown(face.margin);
+            Bounds reach = CornerBox(face).Grown(margin);
             const float reachLow[3] = {reach.min.x, reach.min.y, reach.min.z};
             const float reachHigh[3] = {reach.max.x, reach.max.y, reach.max.z};
             for (int axis = 0; axis < 3; ++axis)
@@ -2007,21 +1928,28 @@ struct StaticGeometry::SweepState {
 #ifdef __SSE2__
     // The face's box of reach as FaceReach makes it (a face without one
     // reaches everywhere), in the first three lanes.
-    static void ReachOf(const StaticGeometryWalkFace& face, __m128& low, __m128& high)
+    static void ReachOf(const StaticGeometryFace& face, float margin, __m128& low, __m128& high)
     {
-        __m128 a = _mm_loadu_ps(&face.corners[0].x);
-        __m128 b = _mm_loadu_ps(&face.corners[1].x);
-        __m128 c = _mm_loadu_ps(&face.corners[2].x);
-        __m128 margin = _mm_set1_ps(face.margin);
-        low = _mm_sub_ps(_mm_min_ps(_mm_min_ps(a, b), c), margin);
-        high = _mm_add_ps(_mm_max_ps(_mm_max_ps(a, b), c), margin);
+        __m128 a = Lanes(face.A());
+        __m128 b = Lanes(face.B());
+        __m128 c = Lanes(face.C());
+        __m128 grow = _mm_set1_ps(margin);
+        low = _mm_sub_ps(_mm_min_ps(_mm_min_ps(a, b), c), grow);
+        high = _mm_add_ps(_mm_max_ps(_mm_max_ps(a, b), c), grow);
+    }
+    // A vertex in the first three lanes (the last vertex of the array has
+    // nothing after it to load).
+    static __m128 Lanes(const Vec3& v)
+    {
+        return _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(&v.x))),
+                             _mm_load_ss(&v.z));
     }
 #endif
     // Whether a long sweep's path comes within the radius of the face's box
     // of reach (as Reaches tests a child's).
-    bool ReachesFace(const StaticGeometryWalkFace& face) const
+    bool ReachesFace(const StaticGeometryFace& face, float margin) const
     {
-        return probe.pad < 0.0f || !(face.margin < INFINITY) || Reaches(ReachOf(face));
+        return probe.pad < 0.0f || !(margin < INFINITY) || Reaches(ReachOf(face, margin));
     }
     NearBox NearBoxOf() const
     {
@@ -2094,14 +2022,14 @@ struct StaticGeometry::SweepState {
     }
 #endif
     // A face's box of reach, as FaceReach makes it.
-    static Reach ReachOf(const StaticGeometryWalkFace& face)
+    static Reach ReachOf(const StaticGeometryFace& face, float margin)
     {
 #ifdef __SSE2__
         Reach reach;
-        ReachOf(face, reach.low, reach.high);
+        ReachOf(face, margin, reach.low, reach.high);
         return reach;
 #else
-        return Reach{CornerBox(face).Grown(face.margin)};
+        return Reach{CornerBox(face).Grown(margin)};
 #endif
     }
     // Whether the centre's path comes within the radius of the box of
@@ -2175,9 +2103,9 @@ struct StaticGeometry::SweepGroup {
         }
     }
     // As ReachesFace's first test, on the group's box and pad.
-    bool FaceApart(const StaticGeometryWalkFace& face) const
+    bool FaceApart(const StaticGeometryFace& face, float margin) const
     {
-        return face.margin < INFINITY && SweepState::Apart(SweepState::ReachOf(face), box, pad);
+        return margin < INFINITY && SweepState::Apart(SweepState::ReachOf(face, margin), box, pad);
     }
 };
 
@@ -2204,18 +2132,19 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
         std::optional<ContactRecord> contacts[kSize];
         uint32_t tried = 0;
         for (uint32_t k = 0; k < node.count && entering; ++k) {
-            const StaticGeometryWalkFace& face = m_faceCopies[m_walkEntries[node.first + k]];
-            if (kShared && group.FaceApart(face))
+            const StaticGeometryFace& face = *m_faceList[node.first + k];
+            const float margin = m_faceReach[&face - m_faces].margin;
+            if (kShared && group.FaceApart(face, margin))
                 continue;
             Group::Each(entering, [&](int i) {
                 SweepState& state = *group.states[i];
-                if (!state.ReachesFace(face))
+                if (!state.ReachesFace(face, margin))
                     return;
                 ++tried;
                 // A touch at the start ends that sweep's walk.
                 if (!contacts[i])
                     contacts[i].emplace();
-                if (state.TryFace(face, &m_faces[face.face], *contacts[i]))
+                if (state.TryFace(face, margin, *contacts[i]))
                     entering &= ~(1u << i);
             });
         }
@@ -2359,11 +2288,12 @@ inline void StaticGeometry::SweepLeaf(uint32_t index, SweepState& state) const
     ContactRecord contact;
     uint32_t tried = 0;
     for (uint32_t i = node.first; i < end; ++i) {
-        const StaticGeometryWalkFace& face = m_faceCopies[m_walkEntries[i]];
-        if (!near.Holds(face))
+        const StaticGeometryFace& face = *m_faceList[i];
+        const float margin = m_faceReach[&face - m_faces].margin;
+        if (!near.Holds(face, margin))
             continue;
         ++tried;
-        if (state.TryFace(face, &m_faces[face.face], contact))
+        if (state.TryFace(face, margin, contact))
             break;
     }
     CollisionStatistics::Get().faceSweeps += tried;
@@ -2618,17 +2548,18 @@ bool StaticGeometry::Reaches(const StaticGeometryRayLeaf& leaf, RayState& state)
 
 void StaticGeometry::RayFaceOf(uint32_t index, RayState& state) const
 {
-    const StaticGeometryWalkFace& face = m_rayFaces[index];
+    const StaticGeometryFace& face = m_faces[index];
+    const uint32_t first = m_faceReach[index].firstEntry;
     // The leaves that list it are fetched while it is tried.
-    __builtin_prefetch(m_rayEntries.At(face.firstEntry));
+    __builtin_prefetch(m_rayEntries.At(first));
     // Hits at the best fraction itself are answered in full too.
-    if (!RayFace(face, &m_faces[face.face], state.contact, state.start, state.motion, Above(state.best)))
+    if (!RayFace(face, &face, state.contact, state.start, state.motion, Above(state.best)))
         return;
     float t = state.contact.m_hit.t;
     if (!(t <= state.best))
         return;
-    const uint32_t end = (&face + 1)->firstEntry;
-    for (uint32_t entry = face.firstEntry; entry < end; ++entry) {
+    const uint32_t end = m_faceReach[index + 1].firstEntry;
+    for (uint32_t entry = first; entry < end; ++entry) {
         uint32_t key = m_rayEntries[entry];
         if (t == state.best && key >= state.bestKey)
             return;
@@ -2641,15 +2572,15 @@ void StaticGeometry::RayFaceOf(uint32_t index, RayState& state) const
         state.best = t;
         state.bestKey = key;
         state.found = true;
-        state.material = face.flags & StaticGeometryFace::kMaterialMask;
+        state.material = face.Material();
         return;
     }
 }
 
 void StaticGeometry::RayTree(RayState& state) const
 {
-    for (int32_t i = m_rayBoxedCount; i < m_rayFaceCount; ++i)
-        RayFaceOf(uint32_t(i), state);
+    for (int32_t i = 0; i < m_rayLooseCount; ++i)
+        RayFaceOf(m_rayLoose[i], state);
     if (m_rayNodeCount == 0)
         return;
 #ifdef KAVAN_WIDE_RAY_BOXES
@@ -2701,7 +2632,8 @@ void StaticGeometry::RayNodes(RayState& state) const
                             {base[0], base[1], base[2]},
                             {size[0], size[1], size[2]},
                             probe.pad,
-                            m_rayFaces,
+                            m_faces,
+                            m_faceReach,
                             m_rayNodes};
 #endif
     while (top > 0) {
@@ -2720,7 +2652,10 @@ void StaticGeometry::RayNodes(RayState& state) const
             if (kWide || child == StaticGeometryRayNode::kNone)
                 break;
             if (child & StaticGeometryRayNode::kFace) {
-                __builtin_prefetch(m_rayFaces + (child & ~StaticGeometryRayNode::kFace));
+                const StaticGeometryFace* face = m_faces + (child & ~StaticGeometryRayNode::kFace);
+                __builtin_prefetch(face);
+                __builtin_prefetch(reinterpret_cast<const char*>(face) + sizeof *face - 1);
+                __builtin_prefetch(m_faceReach + (child & ~StaticGeometryRayNode::kFace));
             } else {
                 __builtin_prefetch(m_rayNodes + child);
                 __builtin_prefetch(reinterpret_cast<const char*>(m_rayNodes + child) + 64);
@@ -2779,6 +2714,16 @@ void StaticGeometry::RayNodes(RayState& state) const
                 lanes |= 1u << lane;
         }
 #endif
+        // The corners of the faces touched are fetched before any is tried.
+        for (uint32_t rest = lanes; rest; rest &= rest - 1) {
+            uint32_t child = node.child[__builtin_ctz(rest)];
+            if (child & StaticGeometryRayNode::kFace) {
+                const StaticGeometryFace& face = m_faces[child & ~StaticGeometryRayNode::kFace];
+                __builtin_prefetch(face.vertices[0]);
+                __builtin_prefetch(face.vertices[1]);
+                __builtin_prefetch(face.vertices[2]);
+            }
+        }
         // Farthest first onto the stack (the first lane of equals), so that
         // the nearest is taken next. Mostly one or two are touched.
         while (lanes) {
@@ -2947,18 +2892,18 @@ void StaticGeometry::RayLeaf(uint32_t index, RayState& state) const
     const StaticGeometryWalkLeaf& leaf = m_walkLeaves[index];
     const uint32_t end = leaf.first + leaf.count;
     for (uint32_t i = leaf.first; i < end; ++i) {
-        const StaticGeometryWalkFace& face = m_faceCopies[m_walkEntries[i]];
+        const StaticGeometryFace& face = *m_faceList[i];
         Bounds reach;
-        if (pad >= 0.0f && FaceReach(face, reach) &&
+        if (pad >= 0.0f && FaceReach(face, m_faceReach[&face - m_faces].margin, reach) &&
             (box.min.x > reach.max.x || box.max.x < reach.min.x || box.min.y > reach.max.y ||
              box.max.y < reach.min.y || box.min.z > reach.max.z || box.max.z < reach.min.z))
             continue;
-        if (RayFace(face, &m_faces[face.face], state.contact, state.start, state.motion, state.best) &&
+        if (RayFace(face, &face, state.contact, state.start, state.motion, state.best) &&
             state.contact.m_hit.t < state.best) {
             state.out = state.contact;
             state.best = state.contact.m_hit.t;
             state.found = true;
-            state.material = face.flags & StaticGeometryFace::kMaterialMask;
+            state.material = face.Material();
         }
     }
 }
@@ -3003,7 +2948,7 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
         else
             RayLeaf(leaf, state);
     } else if (HasTree() && RayHitsGrownBox(start, motion, m_cube)) {
-        if (m_rayFaces)
+        if (m_rayTree)
             RayTree(state);
         else
             RayOctree(m_root, state);
@@ -3032,6 +2977,39 @@ uint32_t StaticGeometry::WalkChild(uint32_t index, uint32_t octant, bool& leaf) 
                 : walk.firstNode + kBitCounts[walk.octants & ~walk.leaves & (bit - 1)];
 }
 
+void StaticGeometry::NearerFace(const StaticGeometryFace& face, const Vec3& p, float& best, float& reach)
+{
+    float h = Dot(p - face.A(), face.normal);
+    if (!(Fabs(h) < reach))
+        return;
+    Vec3 q = p - face.normal * h;
+    for (int k = 0; k < 3; ++k) {
+        const Vec3& e0 = *face.vertices[k];
+        const Vec3& e1 = *face.vertices[(k + 1) % 3];
+        Vec3 e = e1 - e0;
+        float t = Dot(CrossOf(e, face.normal), q - e0);
+        if (t <= 0.0f)
+            continue;
+        // Beyond this edge: the nearest point is on it or a corner.
+        float u = Dot(q - e0, e);
+        float edgeSquared = e.LengthSquared();
+        float candidate;
+        if (u <= 0.0f)
+            candidate = (p - e0).Length();
+        else if (u >= edgeSquared)
+            candidate = (p - e1).Length();
+        else
+            candidate = Sqrt(h * h + t * t / edgeSquared);
+        if (candidate * candidate < best * best) {
+            best = h < 0.0f ? -candidate : candidate;
+            reach = candidate;
+        }
+        return;
+    }
+    best = h;
+    reach = Fabs(h);
+}
+
 float StaticGeometry::DistanceToFaces(uint32_t index, bool leaf, const Bounds& cube, const Vec3& p,
                                       float limit) const
 {
@@ -3052,47 +3030,14 @@ float StaticGeometry::DistanceToFaces(uint32_t index, bool leaf, const Bounds& c
         }
         return best;
     }
-    // The leaf's faces in the file's order, through their copies' places.
     const StaticGeometryWalkLeaf& faces = m_walkLeaves[index];
-    for (uint32_t i = 0; i < faces.count; ++i) {
-        const StaticGeometryFace& face = m_faces[m_faceCopies[m_walkEntries[faces.first + i]].face];
-        float h = Dot(p - face.A(), face.normal);
-        if (!(Fabs(h) < reach))
-            continue;
-        Vec3 q = p - face.normal * h;
-        bool outside = false;
-        for (int k = 0; k < 3 && !outside; ++k) {
-            const Vec3& e0 = *face.vertices[k];
-            const Vec3& e1 = *face.vertices[(k + 1) % 3];
-            Vec3 e = e1 - e0;
-            float t = Dot(CrossOf(e, face.normal), q - e0);
-            if (t <= 0.0f)
-                continue;
-            outside = true;
-            float u = Dot(q - e0, e);
-            float edgeSquared = e.LengthSquared();
-            float candidate;
-            if (u <= 0.0f)
-                candidate = (p - e0).Length();
-            else if (u >= edgeSquared)
-                candidate = (p - e1).Length();
-            else
-                candidate = Sqrt(h * h + t * t / edgeSquared);
-            if (candidate * candidate < best * best) {
-                best = h < 0.0f ? -candidate : candidate;
-                reach = candidate;
-            }
-        }
-        if (!outside) {
-            best = h;
-            reach = Fabs(h);
-        }
-    }
+    for (uint32_t i = 0; i < faces.count; ++i)
+        NearerFace(*m_faceList[faces.first + i], p, best, reach);
     return best;
 }
 
 float StaticGeometry::SphereDistance(const Vec3& p) const
 {
     ++CollisionStatistics::Get().geometryDistances;
-    return HasTree() ? DistanceToFaces(0, m_walkNodeCount == 0, m_cube, p, 1e30f) : 1e30f;
+    return HasTree() ? DistanceToFaces(0, m_walkNodeCount == 0, m_cube, p, kNoLimit) : kNoLimit;
 }

@@ -21,7 +21,7 @@ struct SweepSphere;
 struct StaticGeometryRayLeaf;
 struct StaticGeometryRayNode;
 struct StaticGeometryRayPath;
-struct StaticGeometryWalkFace;
+struct StaticGeometryFaceReach;
 struct StaticGeometryWalkLeaf;
 struct StaticGeometryWalkNode;
 struct StaticGeometrySweepStart;
@@ -84,6 +84,10 @@ public:
     static bool SweepSphereVsFace(const StaticGeometryFace& face, ContactRecord& out, const SweepSphere& sweep);
     static bool RayVsFace(const StaticGeometryFace& face, ContactRecord& out, const Vec3& start, const Vec3& motion);
     static bool PointInFaceWithin(const Vec3& p, const StaticGeometryFace& face, float tolerance);
+    // One face of a leaf in the distance search from p: where it lies
+    // nearer than the search radius `reach`, `best` becomes its distance,
+    // signed by the side of its plane, and `reach` that distance's size.
+    static void NearerFace(const StaticGeometryFace& face, const Vec3& p, float& best, float& reach);
     // P lies on the inner side of the edge from E0 to E1 (of a face with
     // normal n), or within the tolerance of the segment.
     static bool PointInsideEdgeWithin(const Vec3& p, const Vec3& e0, const Vec3& e1, const Vec3& n,
@@ -105,11 +109,6 @@ public:
     // processor can (the default), else four at a time: the same answers,
     // which tests compare. Returns whether eight are tried from now on.
     static bool UseWideRayBoxes(bool use);
-    // Whether a geometry loaded from now on keeps the file's octree and face
-    // list once the walks' copies are made (off by default: the walks read
-    // only their copies, and the memory goes back). A geometry whose rays
-    // walk the octree keeps them either way. Returns the setting before.
-    static bool KeepFileTree(bool keep);
 
     int32_t GetVertexCount() const { return m_vertexCount; }
     int32_t GetFaceCount() const { return m_faceCount; }
@@ -117,8 +116,8 @@ public:
     int32_t GetFaceListCount() const { return m_faceListCount; }
     const Vec3* GetVertices() const { return m_vertices; }
     const StaticGeometryFace* GetFaces() const { return m_faces; }
-    // The file's octree and face list: null once they were given back
-    // after the load (see KeepFileTree); the counts stay the file's.
+    // The file's octree (node 0 the root) and face list, each leaf's faces
+    // a slice of it, held while the geometry is.
     const StaticGeometryNode* GetNodes() const { return m_nodes; }
     StaticGeometryFace* const* GetFaceList() const { return m_faceList; }
     const StaticGeometryNode* GetRoot() const { return m_root; }
@@ -151,10 +150,9 @@ private:
 
     // The walks' copy of the tree, made once at load. Inner nodes list their
     // children side by side with boxes of where their faces can be touched;
-    // each entry of the face list keeps its face's place among the copies
-    // of the faces (corners in place of pointers, with how far the face's
-    // reach lies beyond them), which the sweeps and the rays share. Queries
-    // pass over what they cannot touch without reading it.
+    // leaves keep their slices of the face list, whose faces the walks read
+    // in place, with how far each face's reach lies beyond its corners.
+    // Queries pass over what they cannot touch without reading it.
     struct Probe;
     struct RayState;
     // The last ray asked (its start and motion bit for bit) and its walk's
@@ -193,12 +191,8 @@ private:
         }
         int64_t Bytes(int64_t count) const;
     };
-    // Every face copied, in the rays' order where they have a tree (the
-    // faces near each other in space then lie near each other in memory),
-    // else in the file's.
-    bool BuildFaceCopies();
-    // The copy of the face of that index, its entries not yet placed.
-    StaticGeometryWalkFace CopyOf(uint32_t index) const;
+    // Every face's margin of reach (its entries not yet placed).
+    bool BuildFaceReach();
     bool BuildWalkTree();
     // The long sweeps' walk for the sweeps of the group in `active` (bit i:
     // sweep i), each deciding as its own walk alone would, in the same
@@ -274,11 +268,9 @@ private:
     void* m_walkNodeBlock = nullptr;
     StaticGeometryWalkNode* m_walkNodes = nullptr;
     StaticGeometryWalkLeaf* m_walkLeaves = nullptr;
-    // Per face, its copy (starting on a cache line in the block).
-    void* m_faceCopyBlock = nullptr;
-    StaticGeometryWalkFace* m_faceCopies = nullptr;
-    // Per entry of the face list, its face's copy.
-    PackedList m_walkEntries;
+    // Per face, its margin of reach and its rays' entries, and one past the
+    // last face where the last face's entries end.
+    StaticGeometryFaceReach* m_faceReach = nullptr;
     StaticGeometrySweepStart* m_sweepStarts = nullptr;
     uint32_t* m_sweepGrid = nullptr;
     int32_t m_sweepStartCount = 0;
@@ -292,11 +284,11 @@ private:
     Bounds m_walkReach{};
     void* m_rayNodeBlock = nullptr;
     StaticGeometryRayNode* m_rayNodes = nullptr;
-    // The face copies as the rays read them: those in the tree in its
-    // order, then those listed without a box of reach (null without the
-    // rays' tree).
-    StaticGeometryWalkFace* m_rayFaces = nullptr;
-    // Per face of the rays' copy, the leaves that list it in walk order:
+    // Whether the rays walk their own tree (else the octree).
+    bool m_rayTree = false;
+    // The faces some leaf lists that have no box of reach: every ray tries them.
+    uint32_t* m_rayLoose = nullptr;
+    // Per face, the leaves that list it in walk order:
     // each a key, the leaf's place among the leaves in walk order in the
     // high bits and the face's place in its slice in the m_raySliceBits
     // low bits, so that keys order as the walk meets the leaves.
@@ -308,8 +300,7 @@ private:
     // The leaves too deep for their paths' word, in walk order.
     StaticGeometryRayLeaf* m_rayLeaves = nullptr;
     int32_t m_rayNodeCount = 0;
-    int32_t m_rayBoxedCount = 0;
-    int32_t m_rayFaceCount = 0;
+    int32_t m_rayLooseCount = 0;
     int32_t m_rayEntryCount = 0;
     int32_t m_rayLeafCount = 0;
     int32_t m_rayPathCount = 0;

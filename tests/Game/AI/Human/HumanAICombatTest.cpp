@@ -288,6 +288,32 @@ TEST(HumanAICombat, EvadeLevelsSucceedThreeSixAndTenInTen)
     EXPECT_EQ(never.soldier->m_evadeWanted, 0);
 }
 
+// Only a soldier that can swim and is in the water keeps from dodging: on
+// land every soldier dives, and one that cannot swim dives in the water too.
+TEST(HumanAICombat, AnEvadeIsLeftOutOnlyBySwimmersInTheWater)
+{
+    struct Case {
+        bool inWater;
+        bool canSwim;
+        bool evades;
+    };
+    const Case cases[] = { { false, false, true }, { false, true, true }, { true, false, true }, { true, true, false } };
+    for (const Case& c : cases) {
+        Squad squad;
+        HumanAI* s = squad.soldier;
+        s->m_crEvade = 1;
+        s->m_canSwim = c.canSwim ? 1 : 0;
+        s->m_onWaterSurface = c.inWater ? 1 : 0;
+        s->SetMode0(EnemyAI::kAlertIdle);
+        ASSERT_EQ(s->IsInWater(), c.inWater);
+        s->TryEvade();
+        const int32_t state = s->GetStateId();
+        const bool dove = state == HumanAI::kEvadeDiveLeft || state == HumanAI::kEvadeDiveRight;
+        EXPECT_EQ(dove, c.evades) << (c.inWater ? "in the water, " : "on land, ")
+                                  << (c.canSwim ? "can swim" : "cannot swim") << ": state " << state;
+    }
+}
+
 TEST(HumanAICombat, ACallOutReachesEveryOtherAIOnlyOnTheFirstFullAlert)
 {
     Tools::StaticGeometryWriter ground = AITest::Ground();

@@ -25,6 +25,7 @@
 #include "Shared/World/Simulation/SimulationTestSupport.h"
 #include "tools/IffWriter.h"
 #include "tools/PropertyTextWriter.h"
+#include "tools/StaticGeometryOctreeWalk.h"
 #include "tools/StaticGeometryWriter.h"
 #include "Support/LayoutBytes.h"
 
@@ -32,6 +33,7 @@ namespace {
 
 using Tools::StaticGeometryWriter;
 using SimulationTest::LogCapture;
+namespace OctreeWalk = Tools::StaticGeometryOctreeWalk;
 
 constexpr float kEps = 1e-4f;
 
@@ -41,18 +43,9 @@ struct Loaded {
     bool ok = false;
 };
 
-// The file's octree and face list kept after the load while it lives:
-// the tests read them and compare with walks of them.
-struct KeptFileTree {
-    bool before = StaticGeometry::KeepFileTree(true);
-    ~KeptFileTree() { StaticGeometry::KeepFileTree(before); }
-};
-
-// Opens the file image and loads its "COLL" form, keeping the file's tree
-// unless asked not to.
-Loaded Load(const StaticGeometryWriter& writer, bool keepFileTree = true)
+// Opens the file image and loads its "COLL" form.
+Loaded Load(const StaticGeometryWriter& writer)
 {
-    const bool before = StaticGeometry::KeepFileTree(keepFileTree);
     Loaded loaded;
     loaded.bytes = writer.BuildFile();
     Iff file;
@@ -61,7 +54,6 @@ Loaded Load(const StaticGeometryWriter& writer, bool keepFileTree = true)
     file.seekForm("COLL");
     loaded.geometry.reset(new StaticGeometry());
     loaded.ok = loaded.geometry->Load(file);
-    StaticGeometry::KeepFileTree(before);
     return loaded;
 }
 
@@ -180,7 +172,6 @@ TEST(StaticGeometry, TheLayoutFieldByField)
         file.seekForm("FILE");
         file.seekForm("COLL");
         StaticGeometry g;
-        KeptFileTree kept;
         ASSERT_TRUE(g.Load(file)) << wide;
         ASSERT_EQ(g.GetVertexCount(), int32_t(kFar + 1)) << wide;
         ExpectVec(g.GetVertices()[2], {1, 0, 0}, "last vertex of the first chunk");
@@ -855,57 +846,10 @@ TEST(StaticGeometry, TreeBoxTests)
 
 } // namespace
 
-// The walks as they ran over the loaded tree itself, in octant order, kept
-// to hold the walks' copy of the tree to the same answers.
-void OldSweepNode(const StaticGeometryNode* node, ContactRecord& out, const SweepSphere& s, const Bounds& box,
-                  float& best, bool& found)
-{
-    if (!node->bounds.Overlaps(box) || !StaticGeometry::SegmentHitsGrownBox(s, node->bounds))
-        return;
-    if (node->childCount == 0) {
-        for (int32_t i = 0; i < node->faceCount; ++i) {
-            ContactRecord contact;
-            if (!StaticGeometry::SweepSphereVsFace(*node->faces[i], contact, s) || !(contact.m_hit.t < best))
-                continue;
-            out = contact;
-            best = contact.m_hit.t;
-            found = true;
-            if (best <= 0.0f)
-                return;
-        }
-        return;
-    }
-    for (const StaticGeometryNode* child : node->children) {
-        if (child)
-            OldSweepNode(child, out, s, box, best, found);
-        if (best <= 0.0f)
-            return;
-    }
-}
-
-void OldRayNode(const StaticGeometryNode* node, ContactRecord& out, const Vec3& start, const Vec3& motion, float& best,
-                bool& found)
-{
-    if (!StaticGeometry::RayHitsGrownBox(start, motion, node->bounds))
-        return;
-    for (int32_t i = 0; i < node->faceCount && node->childCount == 0; ++i) {
-        ContactRecord contact;
-        if (StaticGeometry::RayVsFace(*node->faces[i], contact, start, motion) && contact.m_hit.t < best) {
-            out = contact;
-            best = contact.m_hit.t;
-            found = true;
-        }
-    }
-    for (const StaticGeometryNode* child : node->children) {
-        if (child)
-            OldRayNode(child, out, start, motion, best, found);
-    }
-}
-
-void ExpectSameContact(bool found, const ContactRecord& got, bool oldFound, const ContactRecord& want,
+void ExpectSameContact(bool found, const ContactRecord& got, bool walked, const ContactRecord& want,
                        const std::string& what)
 {
-    ASSERT_EQ(found, oldFound) << what;
+    ASSERT_EQ(found, walked) << what;
     if (!found)
         return;
     EXPECT_EQ(got.m_hit.t, want.m_hit.t) << what;
@@ -921,33 +865,26 @@ void ExpectSameContact(bool found, const ContactRecord& got, bool oldFound, cons
     EXPECT_EQ(got.m_surface, want.m_surface) << what;
 }
 
-// Every query of the table against the old walks: same hit, fraction,
+// Every query of the table against the walk of the octree: same hit, fraction,
 // point, normal, face, edge, vertex and surface, bit for bit.
-void ExpectOldAnswers(const StaticGeometry& g, const std::vector<SweepSphere>& table, const char* scene)
+void ExpectOctreeWalksAnswers(const StaticGeometry& g, const std::vector<SweepSphere>& table,
+                              const char* scene)
 {
     for (size_t i = 0; i < table.size(); ++i) {
         const SweepSphere& s = table[i];
         std::string what = std::string(scene) + " query " + std::to_string(i);
         ContactRecord got, want;
-        float best = 1e30f;
-        bool oldFound = false;
-        OldRayNode(g.GetRoot(), want, s.start, s.motion, best, oldFound);
-        if (oldFound)
-            g.ResolveFaceMaterial(want);
-        ExpectSameContact(g.RayQuery(got, s.start, s.motion), got, oldFound, want, what + " (ray)");
+        bool walked = OctreeWalk::Ray(g, s.start, s.motion, want);
+        ExpectSameContact(g.RayQuery(got, s.start, s.motion), got, walked, want, what + " (ray)");
         if (s.radius <= 0.0f)
             continue;
         ContactRecord sweepGot, sweepWant;
-        best = 100000.0f;
-        oldFound = false;
-        OldSweepNode(g.GetRoot(), sweepWant, s, Bounds::FromSweep(s), best, oldFound);
-        if (oldFound)
-            g.ResolveFaceMaterial(sweepWant);
-        ExpectSameContact(g.SweepQuery(sweepGot, s), sweepGot, oldFound, sweepWant, what + " (sweep)");
+        walked = OctreeWalk::Sweep(g, s, sweepWant);
+        ExpectSameContact(g.SweepQuery(sweepGot, s), sweepGot, walked, sweepWant, what + " (sweep)");
     }
 }
 
-TEST(StaticGeometry, WalksGiveTheOldTreesAnswers)
+TEST(StaticGeometry, WalksGiveTheOctreeWalksAnswers)
 {
     std::mt19937 random(99);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -1001,7 +938,7 @@ TEST(StaticGeometry, WalksGiveTheOldTreesAnswers)
         gridTable.push_back({{x, -1, z}, radius, {0, 2, 0}});
         gridTable.push_back({{-2, around(0, 1), around(-2, float(n + 2))}, radius, {float(n + 4), -around(0, 1), around(-4, 4)}});
     }
-    ExpectOldAnswers(*gridLoaded.geometry, gridTable, "grid");
+    ExpectOctreeWalksAnswers(*gridLoaded.geometry, gridTable, "grid");
 
     // A soup of triangles of every shape, slivers and points among them.
     StaticGeometryWriter soup;
@@ -1027,7 +964,7 @@ TEST(StaticGeometry, WalksGiveTheOldTreesAnswers)
     // Along the axes too, where the motion is 0 on two of them.
     for (int i = 0; i < 60; ++i)
         soupTable.push_back({{around(0, 60), around(0, 60), -5}, 0.5f, {0, 0, 70}});
-    ExpectOldAnswers(*soupLoaded.geometry, soupTable, "soup");
+    ExpectOctreeWalksAnswers(*soupLoaded.geometry, soupTable, "soup");
 
     // A hand-made tree whose eight leaves all list the same faces, which
     // reach far out of each leaf's cube.
@@ -1060,7 +997,41 @@ TEST(StaticGeometry, WalksGiveTheOldTreesAnswers)
         sharedTable.push_back({{around(-20, 20), around(-20, 20), around(-20, 20)}, radius,
                                {around(-30, 30), around(-30, 30), around(-30, 30)}});
     }
-    ExpectOldAnswers(*sharedLoaded.geometry, sharedTable, "shared slices");
+    ExpectOctreeWalksAnswers(*sharedLoaded.geometry, sharedTable, "shared slices");
+}
+
+// A sliver 1e34 long in the plane x = 0, listed after a face whose plane the
+// sphere touches at 0.2: its edge test, rounded at that size, has the sphere
+// touch an edge at the start though the plane lies 350 away, so the walk of
+// the tree, which tries every face whole, ends on it at 0. A sweep alone and
+// in a group give that answer: a face without a box of reach is not passed
+// over for its plane's later touch (0.43).
+TEST(StaticGeometry, AFaceWithoutABoxOfReachIsTriedWhole)
+{
+    StaticGeometryWriter w;
+    w.AddTriangle({-160, -300, -100}, {-160, 0, 500}, {-160, 300, -100});
+    w.AddTriangle({0, 0x1.e6p-126f, 0x1.ea01e8p-126f}, {0, -0x1p+109f, -0x1.01eep+113f}, {0, 0, 0x1.f401f2p-126f});
+    w.SetMaxLeafFaces(8);
+    Loaded loaded = Load(w);
+    ASSERT_TRUE(loaded.ok);
+    const StaticGeometry& g = *loaded.geometry;
+    const StaticGeometryFace& sliver = g.GetFaces()[1];
+    const SweepSphere s{{-350, -150, 250}, 50, {700, 300, -500}};
+    ContactRecord first, alone;
+    ASSERT_TRUE(StaticGeometry::SweepSphereVsFace(g.GetFaces()[0], first, s));
+    EXPECT_NEAR(first.m_hit.t, 0.2f, kEps);
+    ASSERT_TRUE(StaticGeometry::SweepSphereVsFace(sliver, alone, s));
+    ASSERT_EQ(alone.m_hit.t, 0.0f);
+
+    ContactRecord want;
+    ASSERT_TRUE(OctreeWalk::Sweep(g, s, want));
+    EXPECT_EQ(want.m_face, &sliver);
+    ContactRecord got;
+    ExpectSameContact(g.SweepQuery(got, s), got, true, want, "alone");
+    ContactRecord together;
+    bool found = false;
+    g.SweepQueries(&s, 1, &together, &found);
+    ExpectSameContact(found, together, true, want, "together");
 }
 
 // Sweeps asked together answer as each asked alone, bit for bit: fans from
@@ -1151,7 +1122,7 @@ TEST(StaticGeometry, SweepGroupsGiveEachSweepItsOwnAnswer)
 // box lies under, not from the root: spheres resting on floors and walls,
 // on and beside the cubes' sides, poking out of the root's cube, in a level
 // whose cubes are not powers of two and in a soup of every shape.
-TEST(StaticGeometry, ShortSweepsGiveTheOldTreesAnswers)
+TEST(StaticGeometry, ShortSweepsGiveTheOctreeWalksAnswers)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -1202,7 +1173,7 @@ TEST(StaticGeometry, ShortSweepsGiveTheOldTreesAnswers)
         walledTable.push_back({{x, radius + around(0, 0.5f), z}, radius, {0, -around(0, 0.9f), 0}});
         walledTable.push_back({{half - radius, radius, z}, radius, {around(0, 0.5f), 0, around(-0.5f, 0.5f)}});
     }
-    ExpectOldAnswers(*walledLoaded.geometry, walledTable, "walled");
+    ExpectOctreeWalksAnswers(*walledLoaded.geometry, walledTable, "walled");
 
     // A soup of triangles, the sweeps short among them.
     StaticGeometryWriter soup;
@@ -1221,14 +1192,14 @@ TEST(StaticGeometry, ShortSweepsGiveTheOldTreesAnswers)
         motion = motion * (around(0.0f, 0.99f) * (radius + 1.0f) / std::sqrt(motion.LengthSquared() + 1e-12f));
         soupTable.push_back({{around(-1, 31), around(-1, 31), around(-1, 31)}, radius, motion});
     }
-    ExpectOldAnswers(*soupLoaded.geometry, soupTable, "short soup");
+    ExpectOctreeWalksAnswers(*soupLoaded.geometry, soupTable, "short soup");
 }
 
 // A leaf 25 levels down in the corner of the root's cube, and a leaf of the
 // root listing most of its faces again: leaves too deep for their entries
 // to carry their paths, faces whose first leaf the ray misses, and faces
 // that only the corner's leaf lists.
-TEST(StaticGeometry, DeepLeavesGiveTheOldTreesAnswers)
+TEST(StaticGeometry, DeepLeavesGiveTheOctreeWalksAnswers)
 {
     std::mt19937 random(5);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -1275,13 +1246,13 @@ TEST(StaticGeometry, DeepLeavesGiveTheOldTreesAnswers)
         table.push_back({{around(-8, 8), around(-22, -10), around(-22, -10)}, radius,
                          {around(-8, 8), around(-8, 8), around(-8, 8)}});
     }
-    ExpectOldAnswers(*loaded.geometry, table, "deep leaves");
+    ExpectOctreeWalksAnswers(*loaded.geometry, table, "deep leaves");
 }
 
 // The rays' tree parts its faces into eighths of 7k + 1 faces and a rest:
 // counts on either side of a full node, and of a full two levels, give the
-// old walk's answers.
-TEST(StaticGeometry, RayTreesOfEveryWidthGiveTheOldTreesAnswers)
+// octree walk's answers.
+TEST(StaticGeometry, RayTreesOfEveryWidthGiveTheOctreeWalksAnswers)
 {
     std::mt19937 random(2024);
     std::uniform_real_distribution<float> place(0.0f, 20.0f);
@@ -1306,13 +1277,13 @@ TEST(StaticGeometry, RayTreesOfEveryWidthGiveTheOldTreesAnswers)
                                 : Vec3{place(random), place(random), place(random)};
             table.push_back(SweepSphere{start, 0.0f, (target - start) * 1.5f});
         }
-        ExpectOldAnswers(*loaded.geometry, table, ("faces " + std::to_string(count)).c_str());
+        ExpectOctreeWalksAnswers(*loaded.geometry, table, ("faces " + std::to_string(count)).c_str());
     }
 }
 
 // Rays try a node's children's boxes eight at a time where the processor
 // can, else four: the two walks pass over the same children and try the
-// same faces (the same counts), with the same answers as the old walk.
+// same faces (the same counts), with the same answers as the octree walk.
 TEST(StaticGeometry, WideAndNarrowRayBoxTestsWalkAlike)
 {
     struct NarrowAfter {
@@ -1420,14 +1391,14 @@ TEST(StaticGeometry, WideAndNarrowRayBoxTestsWalkAlike)
             EXPECT_EQ(wide[i].faces, narrow[i].faces) << what;
             EXPECT_EQ(wide[i].nodes, narrow[i].nodes) << what;
         }
-        ExpectOldAnswers(g, table, scene.name);
+        ExpectOctreeWalksAnswers(g, table, scene.name);
     }
 }
 
 // Spheres grazing edges and corners at about a radius (inside and outside
 // by a hair, and by up to a few tenths), along edges, barely moving and
 // moving far, on triangles from slivers to walls and far from the origin.
-TEST(StaticGeometry, EdgeAndCornerTouchesGiveTheOldTreesAnswers)
+TEST(StaticGeometry, EdgeAndCornerTouchesGiveTheOctreeWalksAnswers)
 {
     std::mt19937 random(28);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -1483,7 +1454,7 @@ TEST(StaticGeometry, EdgeAndCornerTouchesGiveTheOldTreesAnswers)
             table.push_back({start, r, m});
             table.push_back({passing, r, m * -1.0f});
         }
-        ExpectOldAnswers(*loaded.geometry, table, offset > 0.0f ? "far soup" : "soup");
+        ExpectOctreeWalksAnswers(*loaded.geometry, table, offset > 0.0f ? "far soup" : "soup");
         for (const SweepSphere& s : table) {
             ContactRecord contact;
             if (loaded.geometry->SweepQuery(contact, s) && (contact.m_edge >= 0 || contact.m_vertex >= 0))
@@ -1495,9 +1466,9 @@ TEST(StaticGeometry, EdgeAndCornerTouchesGiveTheOldTreesAnswers)
 }
 
 // Far from the origin the faces' boxes of reach are wide and many faces
-// have none; soups there, near the origin and in between, against the old
+// have none; soups there, near the origin and in between, against the octree
 // walk.
-TEST(StaticGeometry, ShortSweepsFarFromTheOriginGiveTheOldTreesAnswers)
+TEST(StaticGeometry, ShortSweepsFarFromTheOriginGiveTheOctreeWalksAnswers)
 {
     std::mt19937 random(31);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -1533,7 +1504,7 @@ TEST(StaticGeometry, ShortSweepsFarFromTheOriginGiveTheOldTreesAnswers)
                              radius,
                              motion});
         }
-        ExpectOldAnswers(*loaded.geometry, table, scene.name);
+        ExpectOctreeWalksAnswers(*loaded.geometry, table, scene.name);
     }
 }
 
@@ -1568,7 +1539,7 @@ TEST(StaticGeometry, ShortSweepsPassOverFacesOutOfReach)
 // in the leaf's slice, three bytes each while both fit: 4,096 leaves four
 // levels down, the first listing all 4,100 faces and each of the rest the
 // one face inside its cube, need 25 bits.
-TEST(StaticGeometry, RaysOverManyLeavesAndAWideSliceGiveTheOldTreesAnswers)
+TEST(StaticGeometry, RaysOverManyLeavesAndAWideSliceGiveTheOctreeWalksAnswers)
 {
     std::mt19937 random(41);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -1630,7 +1601,7 @@ TEST(StaticGeometry, RaysOverManyLeavesAndAWideSliceGiveTheOldTreesAnswers)
         ContactRecord contact;
         hits += loaded.geometry->RayQuery(contact, table.back().start, table.back().motion);
     }
-    ExpectOldAnswers(*loaded.geometry, table, "many leaves");
+    ExpectOctreeWalksAnswers(*loaded.geometry, table, "many leaves");
     EXPECT_GT(hits, 100);
 }
 
@@ -1638,7 +1609,7 @@ TEST(StaticGeometry, RaysOverManyLeavesAndAWideSliceGiveTheOldTreesAnswers)
 // onto a floor lying on the root cube's low side (the probes poke out of
 // it), rays on and across the cubes' sides, into empty octants, starting on
 // faces and outside the root, near the origin and far from it.
-TEST(StaticGeometry, ShortRaysGiveTheOldTreesAnswers)
+TEST(StaticGeometry, ShortRaysGiveTheOctreeWalksAnswers)
 {
     std::mt19937 random(57);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -1689,7 +1660,7 @@ TEST(StaticGeometry, ShortRaysGiveTheOldTreesAnswers)
             Vec3 motion{around(-1, 1), around(-1, 1), around(-1, 1)};
             table.push_back({start, 0.0f, motion * around(0.0f, 2.0f)});
         }
-        ExpectOldAnswers(*loaded.geometry, table, offset == 0.0f ? "floor" : "floor far out");
+        ExpectOctreeWalksAnswers(*loaded.geometry, table, offset == 0.0f ? "floor" : "floor far out");
         // The probe of a player standing on a tile starts in a leaf.
         CollisionStatistics::Reset();
         ContactRecord contact;
@@ -1700,9 +1671,9 @@ TEST(StaticGeometry, ShortRaysGiveTheOldTreesAnswers)
 
 // A long sweep whose motion is not finite has no room for rounding, and its
 // boxes of reach pass over nothing: alone, and beside finite long sweeps
-// asked together (which then walk without it), it keeps the old walk's
+// asked together (which then walk without it), it keeps the octree walk's
 // answer.
-TEST(StaticGeometry, LongSweepsWithoutRoomForRoundingGiveTheOldTreesAnswers)
+TEST(StaticGeometry, LongSweepsWithoutRoomForRoundingGiveTheOctreeWalksAnswers)
 {
     std::mt19937 random(23);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -1737,16 +1708,12 @@ TEST(StaticGeometry, LongSweepsWithoutRoomForRoundingGiveTheOldTreesAnswers)
         for (int k = 0; k < 5; ++k) {
             const SweepSphere& s = sweeps[size_t(k)];
             ContactRecord want;
-            float best = 100000.0f;
-            bool oldFound = false;
-            OldSweepNode(g.GetRoot(), want, s, Bounds::FromSweep(s), best, oldFound);
-            if (oldFound)
-                g.ResolveFaceMaterial(want);
+            bool walked = OctreeWalk::Sweep(g, s, want);
             std::string what = "group " + std::to_string(group) + " sweep " + std::to_string(k);
             ContactRecord alone;
-            ExpectSameContact(g.SweepQuery(alone, s), alone, oldFound, want, what + " alone");
-            ExpectSameContact(found[k], together[k], oldFound, want, what + " together");
-            hits += oldFound && k % 2 == 0;
+            ExpectSameContact(g.SweepQuery(alone, s), alone, walked, want, what + " alone");
+            ExpectSameContact(found[k], together[k], walked, want, what + " together");
+            hits += walked && k % 2 == 0;
         }
     }
     EXPECT_GT(hits, 5) << "the sweeps off to infinity touch faces";
@@ -1935,90 +1902,13 @@ TEST(StaticGeometry, AReloadedGeometryWalksTheRayAskedBefore)
     EXPECT_FALSE(Ask(g, start, probe).found);
 }
 
-namespace {
-
-Vec3 CrossOf(const Vec3& a, const Vec3& b)
-{
-    return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-// The signed distance as the file's octree gave it: nodes in octant order,
-// a leaf's faces in the face list's order.
-float OldDistance(const StaticGeometryNode* node, const Vec3& p, float limit)
-{
-    float reach = std::fabs(limit);
-    const Bounds& b = node->bounds;
-    if (b.min.x - p.x >= reach || p.x - b.max.x >= reach || b.min.z - p.z >= reach || p.z - b.max.z >= reach ||
-        b.min.y - p.y >= reach || p.y - b.max.y >= reach)
-        return limit;
-    float best = limit;
-    if (node->childCount > 0) {
-        for (const StaticGeometryNode* child : node->children)
-            if (child)
-                best = OldDistance(child, p, best);
-        return best;
-    }
-    for (int32_t i = 0; i < node->faceCount; ++i) {
-        const StaticGeometryFace& face = *node->faces[i];
-        float h = Dot(p - face.A(), face.normal);
-        if (!(std::fabs(h) < reach))
-            continue;
-        Vec3 q = p - face.normal * h;
-        bool outside = false;
-        for (int k = 0; k < 3 && !outside; ++k) {
-            const Vec3& e0 = *face.vertices[k];
-            const Vec3& e1 = *face.vertices[(k + 1) % 3];
-            Vec3 e = e1 - e0;
-            float t = Dot(CrossOf(e, face.normal), q - e0);
-            if (t <= 0.0f)
-                continue;
-            outside = true;
-            float u = Dot(q - e0, e);
-            float edgeSquared = e.LengthSquared();
-            float candidate;
-            if (u <= 0.0f)
-                candidate = (p - e0).Length();
-            else if (u >= edgeSquared)
-                candidate = (p - e1).Length();
-            else
-                candidate = std::sqrt(h * h + t * t / edgeSquared);
-            if (candidate * candidate < best * best) {
-                best = h < 0.0f ? -candidate : candidate;
-                reach = candidate;
-            }
-        }
-        if (!outside) {
-            best = h;
-            reach = std::fabs(h);
-        }
-    }
-    return best;
-}
-
-// The same answer from two geometries of one file: the face by its place.
-void ExpectSameAnswer(bool found, const ContactRecord& got, const StaticGeometry& g, bool wantFound,
-                      const ContactRecord& want, const StaticGeometry& w, const std::string& what)
-{
-    ASSERT_EQ(found, wantFound) << what;
-    if (!found)
-        return;
-    EXPECT_EQ(got.m_hit.t, want.m_hit.t) << what;
-    EXPECT_EQ(std::memcmp(&got.m_hit.point, &want.m_hit.point, sizeof(Vec3)), 0) << what;
-    EXPECT_EQ(std::memcmp(&got.m_hit.normal, &want.m_hit.normal, sizeof(Vec3)), 0) << what;
-    EXPECT_EQ(got.m_face - g.GetFaces(), want.m_face - w.GetFaces()) << what;
-    EXPECT_EQ(got.m_edge, want.m_edge) << what;
-    EXPECT_EQ(got.m_vertex, want.m_vertex) << what;
-}
-
-} // namespace
-
-TEST(StaticGeometry, AGeometryThatGaveBackTheFilesTreeAnswersAsOneThatKeepsIt)
+TEST(StaticGeometry, ALoadedGeometryHoldsTheFilesTreeAndAnswersAsItsWalk)
 {
     // Rolling ground with a soup of triangles above it, in leaves of four
-    // faces: the geometry that gave back the file's octree and face list
-    // after its load (the default) holds none of their bytes and answers
-    // every ray, short ray, sweep, group of sweeps and distance as its twin
-    // that kept them, and its distances are the octree walk's bit for bit.
+    // faces: while the geometry lives its octree, root and face list are
+    // there to read, their bytes counted in the totals, and every ray,
+    // short ray, sweep, group of sweeps and distance is the octree walk's
+    // answer, bit for bit.
     std::mt19937 random(31);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     auto around = [&](float from, float to) { return from + (to - from) * unit(random); };
@@ -2041,21 +1931,24 @@ TEST(StaticGeometry, AGeometryThatGaveBackTheFilesTreeAnswersAsOneThatKeepsIt)
                       {a.x + around(-2, 2), a.y + around(-2, 2), a.z + around(-2, 2)});
     }
     w.SetMaxLeafFaces(4);
-    Loaded kept = Load(w);
     const StaticGeometry::Totals before = StaticGeometry::GetTotals();
-    Loaded given = Load(w, false);
-    ASSERT_TRUE(kept.ok);
-    ASSERT_TRUE(given.ok);
-    const StaticGeometry& g = *given.geometry;
-    const StaticGeometry& k = *kept.geometry;
-    EXPECT_EQ(g.GetNodes(), nullptr);
-    EXPECT_EQ(g.GetRoot(), nullptr);
-    EXPECT_EQ(g.GetFaceList(), nullptr);
-    EXPECT_EQ(g.GetNodeCount(), k.GetNodeCount());
-    EXPECT_EQ(StaticGeometry::GetTotals().nodeBytes, before.nodeBytes);
-    EXPECT_EQ(StaticGeometry::GetTotals().faceListBytes, before.faceListBytes);
+    Loaded loaded = Load(w);
+    ASSERT_TRUE(loaded.ok);
+    const StaticGeometry& g = *loaded.geometry;
+    ASSERT_GT(g.GetNodeCount(), 100);
+    const OctreeWalk::TreeWalk tree = OctreeWalk::WalkTree(g);
+    ASSERT_EQ(tree.fault, "");
+    EXPECT_EQ(tree.nodes, g.GetNodeCount());
+    EXPECT_EQ(tree.entries, g.GetFaceListCount());
+    for (int32_t i = 0; i < g.GetFaceListCount(); ++i) {
+        ASSERT_GE(g.GetFaceList()[i], g.GetFaces());
+        ASSERT_LT(g.GetFaceList()[i], g.GetFaces() + g.GetFaceCount());
+    }
+    EXPECT_EQ(StaticGeometry::GetTotals().nodeBytes - before.nodeBytes,
+              int64_t(g.GetNodeCount()) * int64_t(sizeof(StaticGeometryNode)));
+    EXPECT_EQ(StaticGeometry::GetTotals().faceListBytes - before.faceListBytes,
+              int64_t(g.GetFaceListCount()) * int64_t(sizeof(StaticGeometryFace*)));
     EXPECT_GT(StaticGeometry::GetTotals().faceBytes, before.faceBytes);
-    ASSERT_NE(k.GetRoot(), nullptr);
 
     std::vector<SweepSphere> sweeps;
     for (int i = 0; i < 600; ++i) {
@@ -2072,24 +1965,24 @@ TEST(StaticGeometry, AGeometryThatGaveBackTheFilesTreeAnswersAsOneThatKeepsIt)
         const std::string what = "query " + std::to_string(i);
         ContactRecord got, want;
         const bool ray = g.RayQuery(got, s.start, s.motion);
-        ExpectSameAnswer(ray, got, g, k.RayQuery(want, s.start, s.motion), want, k, what + " (ray)");
+        ExpectSameContact(ray, got, OctreeWalk::Ray(g, s.start, s.motion, want), want, what + " (ray)");
         ContactRecord sweepGot, sweepWant;
         const bool sweep = g.SweepQuery(sweepGot, s);
-        ExpectSameAnswer(sweep, sweepGot, g, k.SweepQuery(sweepWant, s), sweepWant, k, what + " (sweep)");
+        ExpectSameContact(sweep, sweepGot, OctreeWalk::Sweep(g, s, sweepWant), sweepWant, what + " (sweep)");
         // A distance reads every leaf within its reach: a few points.
         if (i % 6 != 0)
             continue;
         const float distance = g.SphereDistance(s.start);
-        const float keptDistance = k.SphereDistance(s.start);
-        EXPECT_EQ(std::memcmp(&distance, &keptDistance, sizeof distance), 0) << what;
-        const float old = OldDistance(k.GetRoot(), s.start, 1e30f);
-        EXPECT_EQ(std::memcmp(&distance, &old, sizeof distance), 0) << what << ": " << distance << " " << old;
+        const float walked = OctreeWalk::Distance(g, s.start);
+        EXPECT_EQ(std::memcmp(&distance, &walked, sizeof distance), 0)
+            << what << ": " << distance << " " << walked;
     }
-    std::vector<ContactRecord> together(sweeps.size()), alone(sweeps.size());
-    std::unique_ptr<bool[]> foundTogether(new bool[sweeps.size()]), foundAlone(new bool[sweeps.size()]);
+    std::vector<ContactRecord> together(sweeps.size());
+    std::unique_ptr<bool[]> foundTogether(new bool[sweeps.size()]);
     g.SweepQueries(sweeps.data(), int32_t(sweeps.size()), together.data(), foundTogether.get());
-    k.SweepQueries(sweeps.data(), int32_t(sweeps.size()), alone.data(), foundAlone.get());
-    for (size_t i = 0; i < sweeps.size(); ++i)
-        ExpectSameAnswer(foundTogether[i], together[i], g, foundAlone[i], alone[i], k,
-                         "grouped " + std::to_string(i));
+    for (size_t i = 0; i < sweeps.size(); ++i) {
+        ContactRecord want;
+        ExpectSameContact(foundTogether[i], together[i], OctreeWalk::Sweep(g, sweeps[i], want), want,
+                          "grouped " + std::to_string(i));
+    }
 }
