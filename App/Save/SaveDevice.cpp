@@ -427,7 +427,9 @@ bool SaveDevice::RemoveLeftover(const WIN32_FIND_DATAA& found)
         !SlotOf(fileName, length - suffix, false, &a, &s))
         return false;
     char path[kPathCapacity];
-    std::snprintf(path, sizeof path, "%s%s", m_areas[a].folder, fileName);
+    // A name that does not fit is not the slot's: touch nothing by a cut one.
+    if (std::snprintf(path, sizeof path, "%s%s", m_areas[a].folder, fileName) >= int(sizeof path))
+        return false;
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         // No write made it: it stays, and is listed as any other entry.
         if (!(m_told[a][s] & kToldLeftover)) {

@@ -580,8 +580,9 @@ TEST_F(GameScriptKinds, EveryEventKindHandsTheCommonKeysToTheBase)
             EXPECT_EQ(data.targetId, 7) << where;
             EXPECT_STREQ(data.hotPointName.CStr(), "hand") << where;
             // "SetPathFollowMode" reads "Mode" itself: the state it sets.
-            if (std::string(kind.name) != "SetPathFollowMode")
+            if (std::string(kind.name) != "SetPathFollowMode") {
                 EXPECT_STREQ(data.modeFilter.CStr(), "Walk") << where;
+            }
             EXPECT_EQ(data.hotPointIndex, 3) << where;
         }
     }

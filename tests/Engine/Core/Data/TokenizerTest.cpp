@@ -374,8 +374,9 @@ TEST(Tokenizer, TextRunOnAfterANumberStaysInItsToken)
         EXPECT_EQ(now.t.GetFloat(), ParseFloatText(c.oldToken));
         EXPECT_EQ(now.t.GetInt(), int32_t(std::strtol(c.oldToken, nullptr, 10)));
         EXPECT_EQ(std::string(c.token).rfind(c.oldToken, 0), 0u) << "the old token begins the new one";
-        if (c.cut)
+        if (c.cut) {
             EXPECT_EQ(std::string(c.oldToken) + c.oldNext, std::string(c.token)) << "the run-on joined";
+        }
         const int32_t next = now.t.Scan(false);
         if (c.next)
             EXPECT_STREQ(now.t.GetText(), c.next);

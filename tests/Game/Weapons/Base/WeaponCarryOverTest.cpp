@@ -397,8 +397,9 @@ TEST_F(WeaponCarryOver, ASlotNamesAWeaponFromTheClubToTheCrossbowAndNoOtherNumbe
         for (const WeaponEntry& entry : inventory->m_entries)
             EXPECT_TRUE(entry.type >= kWeaponWarClub && entry.type <= kWeaponCrossBow) << entry.type;
         ASSERT_EQ(inventory->GetEntryCount(), c.type == kWeaponNone || c.type == kWeaponWarClub ? 1 : 2);
-        if (c.type != kWeaponNone)
+        if (c.type != kWeaponNone) {
             EXPECT_NE(EntryOf(c.type), nullptr);
+        }
         delete wheel;
     }
 }

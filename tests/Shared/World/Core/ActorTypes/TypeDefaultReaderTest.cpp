@@ -266,8 +266,9 @@ TEST(TypeDefaults, EveryRefusedVariableIsNamedWithItsFileLineAndKey)
         SCOPED_TRACE(c.key);
         const std::string named = path + ", line " + std::to_string(line++) + ": " + c.key + " = " + c.value + " ";
         EXPECT_EQ(log.Count(named), c.line ? 1 : 0);
-        if (c.line)
+        if (c.line) {
             EXPECT_EQ(log.Count(named + c.line), 1);
+        }
     }
 }
 
@@ -323,7 +324,8 @@ TEST(TypeDefaults, EveryRefusedBinaryVariableIsNamedWithItsFileOffsetAndKey)
         const std::string named = "Property stream [" + path + "], the record at offset " +
                                   std::to_string(at - bytes.begin() - 4) + ": " + c.node.Key() + " ";
         EXPECT_EQ(log.Count(named), c.line ? 1 : 0);
-        if (c.line)
+        if (c.line) {
             EXPECT_EQ(log.Count(named + c.line), 1);
+        }
     }
 }
