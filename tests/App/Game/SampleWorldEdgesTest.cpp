@@ -123,6 +123,47 @@ TEST_F(SampleWorldEdges, TheGrottosWallsStopAPlayerOnItsSlabs)
     WalkIntoEdges("Grotto", kGrottoEdges);
 }
 
+// Held against each of the Grotto's walls at a sixtieth of a second a
+// frame, the player stays still on the floor: once at the wall it never
+// springs back from it.
+TEST_F(SampleWorldEdges, AMoveHeldIntoTheGrottosWallsKeepsThePlayerStillAtThem)
+{
+    CalibrateTimeStampClock();
+    Start();
+    ASSERT_TRUE(EnterFromMeadow(Tools::SampleDataSet::kSecondLevel, "Grotto"));
+    Frame(10);
+    for (const EdgeWalk& walk : kGrottoEdges) {
+        SCOPED_TRACE(walk.name);
+        Player* player = Player::FindFirstInLevel(g_game->GetTopLevel());
+        ASSERT_NE(player, nullptr);
+        player->SetPosition(Vec3{walk.x, Tools::kMeadowFloorHeight + 0.2f, walk.z});
+        PadScriptWriter writer;
+        writer.After("Grotto");
+        writer.Span(0, 239, {walk.move});
+        PadScript script;
+        std::string error;
+        ASSERT_TRUE(script.Parse(writer.Str(), &error)) << error;
+        InstallPadScript(&script);
+        auto along = [&] { return walk.axis == 0 ? player->position.x : player->position.z; };
+        // At its run it is at the wall within a second; the last second
+        // it only holds on.
+        Frame(180);
+        const float at = along();
+        float farthestBack = 0.0f, lowest = 1e9f, highest = -1e9f;
+        for (int frame = 0; frame < 60; ++frame) {
+            Frame();
+            farthestBack = std::max(farthestBack, std::abs(along() - at));
+            lowest = std::min(lowest, player->position.y);
+            highest = std::max(highest, player->position.y);
+        }
+        InstallPadScript(nullptr);
+        EXPECT_LT(std::abs(walk.edge - at), 1.5f) << "at the wall";
+        EXPECT_LT(farthestBack, 0.01f) << "held still against it";
+        EXPECT_LT(highest - lowest, 0.01f) << "on the floor all along";
+        Frame(30);
+    }
+}
+
 // The hazard's box is drawn as a fire in a pit on its floor, the pool's
 // water in its basin; the sky is drawn round the view.
 TEST_F(SampleWorldEdges, WhatHurtsInTheMeadowIsDrawnAndItsSkyGoesWithTheView)
