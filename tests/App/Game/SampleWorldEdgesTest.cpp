@@ -67,6 +67,22 @@ std::string EdgeScript(const char* level, const EdgeWalk& walk)
 
 class SampleWorldEdges : public SampleWorld {
 protected:
+    // Stands the top level's player on the floor where `walk` starts, the
+    // pad driven by `script` parsed from `text`; null (a failure) if not.
+    Player* StandAtStart(const EdgeWalk& walk, const std::string& text, PadScript& script)
+    {
+        Player* player = Player::FindFirstInLevel(g_game->GetTopLevel());
+        std::string error;
+        const bool parsed = script.Parse(text, &error);
+        EXPECT_NE(player, nullptr);
+        EXPECT_TRUE(parsed) << error;
+        if (!player || !parsed)
+            return nullptr;
+        player->SetPosition(Vec3{walk.x, Tools::kMeadowFloorHeight + 0.2f, walk.z});
+        InstallPadScript(&script);
+        return player;
+    }
+
     // Walks the player of the top level `level` into each edge in turn: it
     // stays on the floor inside the edge, stopped within a unit and a half
     // of it, alive.
@@ -75,13 +91,9 @@ protected:
     {
         for (const EdgeWalk& walk : walks) {
             SCOPED_TRACE(walk.name);
-            Player* player = Player::FindFirstInLevel(g_game->GetTopLevel());
-            ASSERT_NE(player, nullptr);
-            player->SetPosition(Vec3{walk.x, Tools::kMeadowFloorHeight + 0.2f, walk.z});
             PadScript script;
-            std::string error;
-            ASSERT_TRUE(script.Parse(EdgeScript(level, walk), &error)) << error;
-            InstallPadScript(&script);
+            Player* player = StandAtStart(walk, EdgeScript(level, walk), script);
+            ASSERT_NE(player, nullptr);
             float nearest = 1e9f, lowest = 1e9f;
             bool died = false;
             for (int frame = 0; frame < 180 && TopLevelIs(level) && !died; ++frame) {
@@ -134,16 +146,12 @@ TEST_F(SampleWorldEdges, AMoveHeldIntoTheGrottosWallsKeepsThePlayerStillAtThem)
     Frame(10);
     for (const EdgeWalk& walk : kGrottoEdges) {
         SCOPED_TRACE(walk.name);
-        Player* player = Player::FindFirstInLevel(g_game->GetTopLevel());
-        ASSERT_NE(player, nullptr);
-        player->SetPosition(Vec3{walk.x, Tools::kMeadowFloorHeight + 0.2f, walk.z});
         PadScriptWriter writer;
         writer.After("Grotto");
         writer.Span(0, 239, {walk.move});
         PadScript script;
-        std::string error;
-        ASSERT_TRUE(script.Parse(writer.Str(), &error)) << error;
-        InstallPadScript(&script);
+        Player* player = StandAtStart(walk, writer.Str(), script);
+        ASSERT_NE(player, nullptr);
         auto along = [&] { return walk.axis == 0 ? player->position.x : player->position.z; };
         // At its run it is at the wall within a second; the last second
         // it only holds on.
