@@ -67,6 +67,22 @@ std::string EdgeScript(const char* level, const EdgeWalk& walk)
 
 class SampleWorldEdges : public SampleWorld {
 protected:
+    // Stands the top level's player on the floor where `walk` starts, the
+    // pad driven by `script` parsed from `text`; null (a failure) if not.
+    Player* StandAtStart(const EdgeWalk& walk, const std::string& text, PadScript& script)
+    {
+        Player* player = Player::FindFirstInLevel(g_game->GetTopLevel());
+        std::string error;
+        const bool parsed = script.Parse(text, &error);
+        EXPECT_NE(player, nullptr);
+        EXPECT_TRUE(parsed) << error;
+        if (!player || !parsed)
+            return nullptr;
+        player->SetPosition(Vec3{walk.x, Tools::kMeadowFloorHeight + 0.2f, walk.z});
+        InstallPadScript(&script);
+        return player;
+    }
+
     // Walks the player of the top level `level` into each edge in turn: it
     // stays on the floor inside the edge, stopped within a unit and a half
     // of it, alive.
@@ -75,13 +91,9 @@ protected:
     {
         for (const EdgeWalk& walk : walks) {
             SCOPED_TRACE(walk.name);
-            Player* player = Player::FindFirstInLevel(g_game->GetTopLevel());
-            ASSERT_NE(player, nullptr);
-            player->SetPosition(Vec3{walk.x, Tools::kMeadowFloorHeight + 0.2f, walk.z});
             PadScript script;
-            std::string error;
-            ASSERT_TRUE(script.Parse(EdgeScript(level, walk), &error)) << error;
-            InstallPadScript(&script);
+            Player* player = StandAtStart(walk, EdgeScript(level, walk), script);
+            ASSERT_NE(player, nullptr);
             float nearest = 1e9f, lowest = 1e9f;
             bool died = false;
             for (int frame = 0; frame < 180 && TopLevelIs(level) && !died; ++frame) {
@@ -121,6 +133,43 @@ TEST_F(SampleWorldEdges, TheGrottosWallsStopAPlayerOnItsSlabs)
     ASSERT_TRUE(EnterFromMeadow(Tools::SampleDataSet::kSecondLevel, "Grotto"));
     Frame(10);
     WalkIntoEdges("Grotto", kGrottoEdges);
+}
+
+// Held against each of the Grotto's walls at a sixtieth of a second a
+// frame, the player stays still on the floor: once at the wall it never
+// springs back from it.
+TEST_F(SampleWorldEdges, AMoveHeldIntoTheGrottosWallsKeepsThePlayerStillAtThem)
+{
+    CalibrateTimeStampClock();
+    Start();
+    ASSERT_TRUE(EnterFromMeadow(Tools::SampleDataSet::kSecondLevel, "Grotto"));
+    Frame(10);
+    for (const EdgeWalk& walk : kGrottoEdges) {
+        SCOPED_TRACE(walk.name);
+        PadScriptWriter writer;
+        writer.After("Grotto");
+        writer.Span(0, 239, {walk.move});
+        PadScript script;
+        Player* player = StandAtStart(walk, writer.Str(), script);
+        ASSERT_NE(player, nullptr);
+        auto along = [&] { return walk.axis == 0 ? player->position.x : player->position.z; };
+        // At its run it is at the wall within a second; the last second
+        // it only holds on.
+        Frame(180);
+        const float at = along();
+        float farthestBack = 0.0f, lowest = 1e9f, highest = -1e9f;
+        for (int frame = 0; frame < 60; ++frame) {
+            Frame();
+            farthestBack = std::max(farthestBack, std::abs(along() - at));
+            lowest = std::min(lowest, player->position.y);
+            highest = std::max(highest, player->position.y);
+        }
+        InstallPadScript(nullptr);
+        EXPECT_LT(std::abs(walk.edge - at), 1.5f) << "at the wall";
+        EXPECT_LT(farthestBack, 0.01f) << "held still against it";
+        EXPECT_LT(highest - lowest, 0.01f) << "on the floor all along";
+        Frame(30);
+    }
 }
 
 // The hazard's box is drawn as a fire in a pit on its floor, the pool's

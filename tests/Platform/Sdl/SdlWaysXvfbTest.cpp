@@ -117,7 +117,7 @@ TEST_F(SdlWays, EachArchwayBesideAPostAndTheGrottosWallByKeys)
                              since = Seconds();
                          }});
         // Until it comes no farther (the frames come slowly on a loaded
-        // machine; held on against the wall, the slide's bounce may rock it).
+        // machine).
         steps.push_back({"W up to the wall, where the player stops",
                          [&] {
                              const float z = PlayerOfPad(0)->position.z;

@@ -377,6 +377,11 @@ void Actor::MoveGrounded(SweepQuery* query)
         motionRequest = kZero;
     };
 
+    // Set once a wall turned the move: from then on it goes at its own
+    // length, since a step length of what a wall left of it (its push out
+    // of the wall, or its slide along it) would throw the actor off the
+    // wall or along it.
+    bool slid = false;
     ContactRecord c;
     if (!level->SweepAgainstActors(c, this, m, candidates)) {
         level->TouchActors(this, m, candidates, nullptr);
@@ -396,6 +401,8 @@ void Actor::MoveGrounded(SweepQuery* query)
         }
         if (IsZero(m))
             return;
+        start = position;
+        slid = true;
     }
     up.y += m.y;
     m.y = 0.0f;
@@ -411,11 +418,22 @@ void Actor::MoveGrounded(SweepQuery* query)
         // Forward, at least one step length.
         bool anotherRound = false;
         Vec3 forward{m.x, 0.0f, m.z};
-        float want = stepLength > length ? stepLength : length;
+        float want = slid ? forward.Length() : stepLength > length ? stepLength : length;
         if (forward.SetLength(want) && !(Fabs(m.x) <= 0.0001f && Fabs(m.z) <= 0.0001f)) {
             ContactRecord f;
             if (level->SweepAgainstActors(f, this, forward, candidates)) {
                 ++counter;
+                // No step over what the move met: the rounds go on from
+                // as far as the move got below and above, not from short
+                // of it.
+                if (!slid) {
+                    const float below = c.m_hit.t * m.Length(), above = f.m_hit.t * want;
+                    Vec3 ahead = forward;
+                    if (ahead.SetLength(below < above ? below : above)) {
+                        start += ahead;
+                        base = start + up;
+                    }
+                }
                 SetPosition(start);
                 if (f.m_hit.t * want <= length)
                     dispatch(f);
@@ -425,6 +443,7 @@ void Actor::MoveGrounded(SweepQuery* query)
                 }
                 if (IsZero(m))
                     return;
+                slid = true;
                 anotherRound = true;
             } else {
                 SetPosition(position + forward);
@@ -458,6 +477,7 @@ void Actor::MoveGrounded(SweepQuery* query)
             }
             if (IsZero(m))
                 return;
+            slid = true;
         }
         if (resetThisFrame)
             return;

@@ -218,6 +218,38 @@ TEST(ActorMovement, StepsDownAfterAStepWithinTheDrop)
     }
 }
 
+// A walker held into a wall too high to step keeps to the wall: head on it
+// stays still there, aslant it slides along at the move's own pace; never
+// thrown a step length off it or along it.
+TEST(ActorMovement, AWalkerHeldIntoAHighWallKeepsToIt)
+{
+    struct Case {
+        const char* name;
+        Vec3 move;
+    };
+    const Case cases[] = {{"HeadOn", {0.1f, 0, 0}}, {"Aslant", {0.1f, 0, 0.05f}}};
+    for (const Case& c : cases) {
+        StaticGeometryWriter w;
+        AddFloor(w, 0.0f, 50.0f);
+        AddWallX(w, 5.0f, true, 10.0f, 50.0f);
+        TestLevel world(w);
+        Recorder* walker = world.AddBall({0, 0.51f, 0}, 0.5f, 1.0f);
+        walker->SetGroundMovement(1);
+        walker->extras->groundMovement->stepUp = 0.5f;
+        walker->extras->groundMovement->stepDown = 0.4f;
+        // Up to the wall (x 4.5 at the ball's radius), then held into it.
+        for (int i = 0; i < 50; ++i)
+            world.Move(walker, c.move);
+        for (int i = 0; i < 20; ++i) {
+            const Vec3 was = walker->position;
+            world.Move(walker, c.move);
+            EXPECT_NEAR(walker->position.x, 4.5f, kEps) << c.name << " move " << i;
+            EXPECT_NEAR(walker->position.y, 0.51f, kEps) << c.name << " move " << i;
+            EXPECT_NEAR(walker->position.z - was.z, c.move.z, kEps) << c.name << " move " << i;
+        }
+    }
+}
+
 TEST(ActorMovement, RotationWithCollision)
 {
     TestLevel world(Corner());
