@@ -1082,28 +1082,9 @@ std::vector<uint8_t> ParticlePebble()
 std::vector<uint8_t> MeadowGround(bool pooled)
 {
     MeshFileWriter mesh;
-    MaterialSectionWriter& materials = mesh.Materials();
-    const struct {
-        const char* name;
-        const char* texture;
-        int32_t blendMode;
-    } kinds[] = {{"grass", "$/Data/Textures/grass_dxt1.dds", 0},
-                 {"stone", "$/Data/Textures/stone_dxt1.dds", 0},
-                 {"glass", "$/Data/Textures/glass_dxt5.dds", 2}};
-    for (const auto& kind : kinds) {
-        MaterialSectionWriter::Stage stage;
-        stage.texture = materials.AddTexture(kind.texture);
-        MaterialSectionWriter::Pass pass;
-        pass.stages.push_back(materials.AddStage(stage));
-        // Diffuse.fx; the glass's stage 0 asks for the transparent technique
-        // (option 2 in bits 9-10), else alpha 1 draws it opaque.
-        pass.effectKey = kind.blendMode == 2 ? 0x401 : 1;
-        MaterialSectionWriter::Material material;
-        material.passes.push_back(materials.AddPass(pass));
-        material.blendMode = kind.blendMode;
-        materials.AddMaterial(material, kind.name);
-        materials.AddEffect(pass.effectKey);
-    }
+    AddSampleMaterials(mesh, {{"$/Data/Textures/grass_dxt1.dds", 0, "grass"},
+                              {"$/Data/Textures/stone_dxt1.dds", 0, "stone"},
+                              {"$/Data/Textures/glass_dxt5.dds", 2, "glass"}});
     // As far as the collision floor under it reaches (MeadowFloor), so no
     // walkable ground is left undrawn.
     const float kWest = kMeadowWest, kEast = kMeadowEast, kSouth = pooled ? kMeadowSouth : -30.0f;

@@ -102,21 +102,21 @@ AnimationFileWriter Swing(int32_t bone, int axis, float amplitude)
 
 } // namespace
 
-void AddSampleMaterials(MeshFileWriter& mesh, std::initializer_list<std::pair<const char*, int32_t>> textures)
+void AddSampleMaterials(MeshFileWriter& mesh, std::initializer_list<SampleMaterial> wanted)
 {
     MaterialSectionWriter& materials = mesh.Materials();
-    for (const auto& entry : textures) {
+    for (const auto& entry : wanted) {
         MaterialSectionWriter::Stage stage;
-        stage.texture = materials.AddTexture(entry.first);
+        stage.texture = materials.AddTexture(entry.texture);
         MaterialSectionWriter::Pass pass;
         pass.stages.push_back(materials.AddStage(stage));
         // Diffuse.fx; a blended material's stage 0 asks for the transparent
         // technique (option 2 in bits 9-10), else alpha 1 draws it opaque.
-        pass.effectKey = entry.second == 2 ? 0x401 : 1;
+        pass.effectKey = entry.blendMode == 2 ? 0x401 : 1;
         MaterialSectionWriter::Material material;
         material.passes.push_back(materials.AddPass(pass));
-        material.blendMode = entry.second;
-        materials.AddMaterial(material);
+        material.blendMode = entry.blendMode;
+        materials.AddMaterial(material, entry.name);
         materials.AddEffect(pass.effectKey);
     }
 }

@@ -13,10 +13,16 @@
 
 namespace Tools {
 
-// A material of one texture stage for each of `textures` (its name and
-// blend mode: 2 asks for the transparent technique), in order, on
+// A sample material: its texture, its blend mode (2 asks for the
+// transparent technique) and its name in the mesh (none: unnamed).
+struct SampleMaterial {
+    const char* texture;
+    int32_t blendMode;
+    const char* name = "";
+};
+// A material of one texture stage for each of `materials`, in order, on
 // Diffuse.fx.
-void AddSampleMaterials(MeshFileWriter& mesh, std::initializer_list<std::pair<const char*, int32_t>> textures);
+void AddSampleMaterials(MeshFileWriter& mesh, std::initializer_list<SampleMaterial> materials);
 // A box's six faces, each drawn from both sides (the sample's materials
 // cull), its colour running from `low` at min y to `high` at max y; the
 // texture (the mesh's material `texture`) repeats every `tile` units along
