@@ -15,6 +15,7 @@
 #include "tools/SampleArenaFigure.h"
 #include "tools/SampleArenaSky.h"
 #include "tools/SampleLevelParts.h"
+#include "tools/SampleMeshes.h"
 #include "tools/StaticGeometryWriter.h"
 
 namespace Tools {
@@ -125,10 +126,7 @@ std::vector<uint8_t> ArenaGeometry()
         geoms.push_back(MeshFileWriter::TriangleList(q.material, q.material, corners, {0, 1, 2, 0, 2, 3}));
     }
     const float lo[3] = {-s, 0, -s}, hi[3] = {s, h, s};
-    for (int i = 0; i < 3; ++i) {
-        mesh.Root().min[i] = lo[i];
-        mesh.Root().max[i] = hi[i];
-    }
+    SetMeshBounds(mesh, lo, hi);
     mesh.Root().children.push_back(MeshFileWriter::Leaf(lo, hi, geoms));
     return LevelGeometryFile(mesh, collision);
 }

@@ -665,10 +665,7 @@ std::vector<uint8_t> MeadowFloor(bool edged)
     }
     const float lo[3] = {kMeadowRamps[0].x, y, kMeadowRamps[0].z};
     const float hi[3] = {kMeadowRamps[1].x + 4, y + 5, kMeadowRamps[1].z + 4};
-    for (int i = 0; i < 3; ++i) {
-        mesh.Root().min[i] = lo[i];
-        mesh.Root().max[i] = hi[i];
-    }
+    SetMeshBounds(mesh, lo, hi);
     mesh.Root().children.push_back(MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(0, 0, corners, indices)}));
     if (edged) {
         // The wall round the ground, a unit thick outside its edges, in
@@ -683,10 +680,7 @@ std::vector<uint8_t> MeadowFloor(bool edged)
             walls.push_back(ShadedBox(0, side, side + 3, 0xFF606060u, 0xFFE0E0E0u, 2.5f));
         const float wallsLo[3] = {kMeadowWest - t, y, south - t}, wallsHi[3] = {kMeadowEast + t, top, kMeadowNorth + t};
         mesh.Root().children.push_back(MeshFileWriter::Leaf(wallsLo, wallsHi, walls));
-        for (int i = 0; i < 3; ++i) {
-            mesh.Root().min[i] = wallsLo[i];
-            mesh.Root().max[i] = wallsHi[i];
-        }
+        SetMeshBounds(mesh, wallsLo, wallsHi);
     }
     return LevelGeometryFile(mesh, collision);
 }
@@ -716,10 +710,7 @@ std::vector<uint8_t> GrottoFloorGeometry()
     // A unit thick outside the slabs' edges.
     const float t = 1.0f;
     const float lo[3] = {x0 - t, y, z0 - t}, hi[3] = {x1 + t, top, z1 + t};
-    for (int i = 0; i < 3; ++i) {
-        mesh.Root().min[i] = lo[i];
-        mesh.Root().max[i] = hi[i];
-    }
+    SetMeshBounds(mesh, lo, hi);
     const float sides[4][6] = {{x0 - t, y, z0 - t, x1 + t, top, z0}, {x0 - t, y, z1, x1 + t, top, z1 + t},
                                {x0 - t, y, z0, x0, top, z1}, {x1, y, z0, x1 + t, top, z1}};
     for (const auto& side : sides)

@@ -121,6 +121,14 @@ void AddSampleMaterials(MeshFileWriter& mesh, std::initializer_list<SampleMateri
     }
 }
 
+void SetMeshBounds(MeshFileWriter& mesh, const float lo[3], const float hi[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        mesh.Root().min[i] = lo[i];
+        mesh.Root().max[i] = hi[i];
+    }
+}
+
 MeshFileWriter::Geom ShadedBox(int32_t texture, const float lo[3], const float hi[3], uint32_t low, uint32_t high,
                                float tile)
 {
@@ -170,10 +178,7 @@ std::vector<uint8_t> SampleCrateMesh()
     MeshFileWriter mesh;
     AddSampleMaterials(mesh, {{"$/Data/Textures/bark_dxt1.dds", 0}});
     const float lo[3] = {-0.5f, 0.0f, -0.5f}, hi[3] = {0.5f, 1.0f, 0.5f};
-    for (int i = 0; i < 3; ++i) {
-        mesh.Root().min[i] = lo[i];
-        mesh.Root().max[i] = hi[i];
-    }
+    SetMeshBounds(mesh, lo, hi);
     mesh.Root().geoms = {ShadedBox(0, lo, hi, 0xFF704828u, 0xFFE0B070u, 0.5f)};
     return mesh.Build();
 }
@@ -279,10 +284,7 @@ std::vector<uint8_t> SampleMeadowBlock()
     MeshFileWriter mesh;
     AddSampleMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}, {"$/Data/Textures/rock_uv_base.dds", 0}});
     const float lo[3] = {-4.0f, 0.0f, -1.5f}, hi[3] = {4.0f, 3.0f, 1.5f};
-    for (int i = 0; i < 3; ++i) {
-        mesh.Root().min[i] = lo[i];
-        mesh.Root().max[i] = hi[i];
-    }
+    SetMeshBounds(mesh, lo, hi);
     const float middleHi[3] = {0.0f, hi[1], hi[2]}, middleLo[3] = {0.0f, lo[1], lo[2]};
     mesh.Root().geoms = {ShadedBox(0, lo, middleHi, 0xFF707070u, 0xFFE0E0E0u, 1.5f),
                          ShadedBox(1, middleLo, hi, 0xFF705840u, 0xFFF0D0A0u, 1.5f)};
@@ -348,10 +350,7 @@ std::vector<uint8_t> SampleSkyMesh(const char* texture)
     MeshFileWriter mesh;
     AddSampleMaterials(mesh, {{texture, 0}});
     const float lo[3] = {-kSkyHalfSide, -kSkyHalfSide, -kSkyHalfSide}, hi[3] = {kSkyHalfSide, kSkyHalfSide, kSkyHalfSide};
-    for (int i = 0; i < 3; ++i) {
-        mesh.Root().min[i] = lo[i];
-        mesh.Root().max[i] = hi[i];
-    }
+    SetMeshBounds(mesh, lo, hi);
     // Hazy toward the ground, clear overhead.
     mesh.Root().geoms = {ShadedBox(0, lo, hi, 0xFFA8B8C8u, 0xFFFFFFFFu, 40.0f)};
     return mesh.Build();

@@ -23,6 +23,8 @@ struct SampleMaterial {
 // A material of one texture stage for each of `materials`, in order, on
 // Diffuse.fx.
 void AddSampleMaterials(MeshFileWriter& mesh, std::initializer_list<SampleMaterial> materials);
+// The mesh's root bounds, from `lo` to `hi`.
+void SetMeshBounds(MeshFileWriter& mesh, const float lo[3], const float hi[3]);
 // A box's six faces, each drawn from both sides (the sample's materials
 // cull), its colour running from `low` at min y to `high` at max y; the
 // texture (the mesh's material `texture`) repeats every `tile` units along

@@ -14,6 +14,7 @@
 #include "tools/PropertyNode.h"
 #include "tools/SampleCreatures.h"
 #include "tools/SampleLevelParts.h"
+#include "tools/SampleMeshes.h"
 #include "tools/SampleMoves.h"
 #include "tools/SamplePlayerDeath.h"
 #include "tools/SampleSoldiers.h"
@@ -396,10 +397,7 @@ std::vector<uint8_t> PoolMesh()
     AddWater(surface, {kPoolLaneWest, water, north}, {east - kPoolLaneWest, 0, 0}, {0, 0, kPoolShallowsLength});
     AddWater(surface, {kPoolLaneWest, floor, shallowsNorth}, {east - kPoolLaneWest, 0, 0}, {0, water - floor, 0});
     const float lo[3] = {west - wall, bottom - wall, south - wall}, hi[3] = {east + wall, rim, bankNorth};
-    for (int i = 0; i < 3; ++i) {
-        mesh.Root().min[i] = lo[i];
-        mesh.Root().max[i] = hi[i];
-    }
+    SetMeshBounds(mesh, lo, hi);
     mesh.Root().children.push_back(
         MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(0, 0, vertices, indices)}, {surface}));
     return mesh.Build();
@@ -435,10 +433,7 @@ std::vector<uint8_t> FloorGeometry()
     std::vector<uint32_t> indices;
     AddBox(vertices, indices, {x0, y, z0}, {x0 + w, top, z0 + w}, 0xFFB0A890u);
     const float lo[3] = {x0, y, z0}, hi[3] = {x0 + w, top, z0 + w};
-    for (int i = 0; i < 3; ++i) {
-        mesh.Root().min[i] = lo[i];
-        mesh.Root().max[i] = hi[i];
-    }
+    SetMeshBounds(mesh, lo, hi);
     mesh.Root().children.push_back(
         MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(0, 0, vertices, indices)}));
     return LevelGeometryFile(mesh, collision);
